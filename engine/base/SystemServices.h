@@ -1,0 +1,67 @@
+#pragma once
+// What the app asks of the platform beyond drawing and input. The SDL platform implements it
+// for a real window; RecordingServices records every request for headless runs and tests.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct AlertRequest {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;
+};
+
+class SystemServices {
+ public:
+  virtual ~SystemServices() = default;
+
+  virtual std::string platformName() const = 0;
+  virtual std::string environment() const = 0;  // "device" or "simulator"
+  virtual std::string targetStore() const = 0;  // "none" outside the app stores
+
+  // Opens a web or mail address in the system's handler. Never passes it through a shell.
+  virtual void openURL(const std::string& url) = 0;
+  // Shows a native alert; does not block the app's logic waiting for an answer.
+  virtual void showAlert(const AlertRequest& alert) = 0;
+  virtual void requestQuit() = 0;
+  virtual void hideStatusBar() = 0;
+
+  // Folder for the user's files (read and write) and the read-only shipped resources.
+  virtual std::filesystem::path documentsDir() const = 0;
+  virtual std::filesystem::path resourceDir() const = 0;
+};
+
+// Records requests instead of acting on them.
+class RecordingServices : public SystemServices {
+ public:
+  RecordingServices(std::filesystem::path documents, std::filesystem::path resources)
+      : documents_(std::move(documents)), resources_(std::move(resources)) {}
+
+  std::string platformName() const override { return platform; }
+  std::string environment() const override { return env; }
+  std::string targetStore() const override { return store; }
+  void openURL(const std::string& url) override { openedURLs.push_back(url); }
+  void showAlert(const AlertRequest& alert) override { alerts.push_back(alert); }
+  void requestQuit() override { quitRequested = true; }
+  void hideStatusBar() override { statusBarHidden = true; }
+  std::filesystem::path documentsDir() const override { return documents_; }
+  std::filesystem::path resourceDir() const override { return resources_; }
+
+  // What the platform reports; a test may change them before starting the app.
+  std::string platform = "headless";
+  std::string env = "device";
+  std::string store = "none";
+
+  std::vector<std::string> openedURLs;
+  std::vector<AlertRequest> alerts;
+  bool quitRequested = false;
+  bool statusBarHidden = false;
+
+ private:
+  std::filesystem::path documents_;
+  std::filesystem::path resources_;
+};
+
+}  // namespace eng
