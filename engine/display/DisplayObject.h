@@ -1,0 +1,119 @@
+#pragma once
+// Base of every object in the display tree.
+//
+// Ownership: a parent group owns its children through shared pointers; callers keep
+// shared_ptr (or weak_ptr) handles, so an object removed with removeSelf() stays valid for
+// whoever still holds it, it just is no longer drawn or hit.
+//
+// Properties are plain public fields. The engine draws a new frame after every input event,
+// timer, transition step or per-frame callback, so any change made from app code shows on the
+// next frame without dirty flags; nothing is drawn while nothing happens.
+//
+// Geometry: (x, y) is the object's reference point in its parent's coordinates. The object's
+// own rectangle is width x height, placed so that the point (anchorX * width,
+// anchorY * height) of it lies on (x, y) (anchors 0.5 = centred, the default). Groups have
+// anchors that do not apply by default (their children are placed relative to the group's
+// origin). Scale is per axis (negative flips), rotation in degrees clockwise about (x, y).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/Geometry.h"
+
+namespace eng {
+
+class Group;
+class DisplayObject;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+  int id = 0;                        // 0 for the mouse
+  TouchPhase phase = TouchPhase::Began;
+  Point pos;                         // content coordinates
+  Point startPos;                    // where this touch began, content coordinates
+  double time = 0;                   // virtual clock, ms
+  DisplayObject* target = nullptr;   // the object whose listener is called
+};
+
+struct TapEvent {
+  int numTaps = 1;
+  Point pos;                         // content coordinates
+  DisplayObject* target = nullptr;
+};
+
+// A listener returns true when it handled the event; then it goes no further.
+using TouchListener = std::function<bool(TouchEvent&)>;
+using TapListener = std::function<bool(TapEvent&)>;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  virtual ~DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  float x = 0;
+  float y = 0;
+  float xScale = 1;
+  float yScale = 1;
+  float rotation = 0;  // degrees, clockwise
+  float alpha = 1;
+  bool isVisible = true;
+  bool isHitTestable = false;  // hit even while invisible or at alpha 0
+  float anchorX = 0.5f;
+  float anchorY = 0.5f;
+  std::string name;  // free label: tests and tools find objects by it
+
+  // Own size before scaling, in local units (texts and images measure themselves).
+  virtual float width() const { return 0; }
+  virtual float height() const { return 0; }
+
+  void setScale(float s) { xScale = yScale = s; }
+
+  Group* parent() const { return parent_; }
+  void removeSelf();  // detaches from the parent; a no-op when detached
+  void toFront();     // last among siblings (drawn on top)
+  void toBack();      // first among siblings
+
+  // Transform from this object's local space (origin at its reference point, before the
+  // anchor offset) to its parent's space, and from local space to content space.
+  Affine localToParent() const;
+  Affine localToContentTransform() const;
+  Point localToContent(Point local) const;
+  Point contentToLocal(Point content) const;
+  // Axis-aligned bounds of the object's rectangle in content space.
+  Bounds contentBounds() const;
+  // Top-left corner of the object's own rectangle in local space (applies the anchors).
+  virtual Point rectOrigin() const { return {-anchorX * width(), -anchorY * height()}; }
+
+  // Alpha multiplied down the tree; visible when it and every ancestor is visible.
+  float effectiveAlpha() const;
+  bool effectivelyVisible() const;
+
+  // Listeners run in the order added; the first that returns true stops the rest.
+  void addTouchListener(TouchListener listener) { touchListeners_.push_back(std::move(listener)); }
+  void addTapListener(TapListener listener) { tapListeners_.push_back(std::move(listener)); }
+  void clearTouchListeners() { touchListeners_.clear(); }
+  void clearTapListeners() { tapListeners_.clear(); }
+  bool hasTouchListeners() const { return !touchListeners_.empty(); }
+  bool hasTapListeners() const { return !tapListeners_.empty(); }
+  bool dispatchTouch(TouchEvent& event);  // calls the listeners; true when one handled it
+  bool dispatchTap(TapEvent& event);
+
+  // Whether a content point lies on this object's own shape (not its children's).
+  virtual bool hitsLocal(Point local) const;
+
+  std::shared_ptr<DisplayObject> handle() { return shared_from_this(); }
+
+ protected:
+  DisplayObject() = default;
+
+ private:
+  friend class Group;
+  Group* parent_ = nullptr;
+  std::vector<TouchListener> touchListeners_;
+  std::vector<TapListener> tapListeners_;
+};
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+// Small value types shared by the whole engine. Content units: the app's coordinate space
+// (for example 1080 x 1920), origin top-left, y down; angles in degrees, clockwise.
+#include <cstdint>
+
+namespace eng {
+
+struct Point {
+  float x = 0;
+  float y = 0;
+};
+
+struct Bounds {
+  float xMin = 0;
+  float yMin = 0;
+  float xMax = 0;
+  float yMax = 0;
+  float width() const { return xMax - xMin; }
+  float height() const { return yMax - yMin; }
+  Point centre() const { return {(xMin + xMax) / 2, (yMin + yMax) / 2}; }
+  bool contains(Point p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+};
+
+// Colour with components 0 to 1.
+struct Color {
+  float r = 1;
+  float g = 1;
+  float b = 1;
+  float a = 1;
+  static constexpr Color rgb255(int red, int green, int blue, float alpha = 1) {
+    return {red / 255.0f, green / 255.0f, blue / 255.0f, alpha};
+  }
+};
+
+// 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine then(const Affine& outer) const;  // outer applied after this
+  Affine inverse() const;                  // identity when not invertible
+};
+
+}  // namespace eng

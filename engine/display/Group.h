@@ -1,0 +1,41 @@
+#pragma once
+// A group holds children drawn in order (first at the back). Its own size is the union of its
+// children's bounds; its anchors are ignored unless anchorChildren is set.
+#include <memory>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+
+namespace eng {
+
+class Group : public DisplayObject {
+ public:
+  static std::shared_ptr<Group> create(Group* parent = nullptr);
+
+  // Appends (on top); an object that has a parent is moved here. Returns the object.
+  template <typename T>
+  std::shared_ptr<T> insert(std::shared_ptr<T> child) {
+    insertObject(child);
+    return child;
+  }
+  void insertObject(const std::shared_ptr<DisplayObject>& child);
+  void insertAt(size_t index, const std::shared_ptr<DisplayObject>& child);
+  void remove(DisplayObject* child);
+
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  size_t numChildren() const { return children_.size(); }
+
+  float width() const override;
+  float height() const override;
+  Point rectOrigin() const override;  // top-left of the children's union, in local space
+  bool hitsLocal(Point local) const override { (void)local; return false; }
+
+  bool anchorChildren = false;
+
+ private:
+  friend class DisplayObject;
+  Bounds localChildBounds() const;
+  std::vector<std::shared_ptr<DisplayObject>> children_;
+};
+
+}  // namespace eng
