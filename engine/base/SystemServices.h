@@ -2,6 +2,7 @@
 // What the app asks of the platform beyond drawing and input. The SDL platform implements it
 // for a real window; RecordingServices records every request for headless runs and tests.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class SystemServices {
   virtual void showAlert(const AlertRequest& alert) = 0;
   virtual void requestQuit() = 0;
   virtual void hideStatusBar() = 0;
+  // Saves the whole screen at full resolution as a PNG in the user's pictures folder and
+  // returns the file written; nothing where there is no screen or the write failed.
+  virtual std::optional<std::filesystem::path> captureScreen() { return std::nullopt; }
 
   // Folder for the user's files (read and write) and the read-only shipped resources.
   virtual std::filesystem::path documentsDir() const = 0;
@@ -46,6 +50,10 @@ class RecordingServices : public SystemServices {
   void showAlert(const AlertRequest& alert) override { alerts.push_back(alert); }
   void requestQuit() override { quitRequested = true; }
   void hideStatusBar() override { statusBarHidden = true; }
+  std::optional<std::filesystem::path> captureScreen() override {
+    ++screenCaptures;
+    return std::nullopt;
+  }
   std::filesystem::path documentsDir() const override { return documents_; }
   std::filesystem::path resourceDir() const override { return resources_; }
 
@@ -58,6 +66,7 @@ class RecordingServices : public SystemServices {
   std::vector<AlertRequest> alerts;
   bool quitRequested = false;
   bool statusBarHidden = false;
+  int screenCaptures = 0;
 
  private:
   std::filesystem::path documents_;
