@@ -28,18 +28,22 @@ class DisplayObject;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// What the renderer draws for an object. Objects of kind Other (for example a plain touch
+// area made by a widget) draw nothing themselves.
+enum class ObjectKind { Other, Group, Rect, RoundedRect, Circle, Line, Text, Image, SheetImage };
+
 struct TouchEvent {
-  int id = 0;                        // 0 for the mouse
+  int id = 0;  // 0 for the mouse
   TouchPhase phase = TouchPhase::Began;
-  Point pos;                         // content coordinates
-  Point startPos;                    // where this touch began, content coordinates
-  double time = 0;                   // virtual clock, ms
-  DisplayObject* target = nullptr;   // the object whose listener is called
+  Point pos;                        // content coordinates
+  Point startPos;                   // where this touch began, content coordinates
+  double time = 0;                  // virtual clock, ms
+  DisplayObject* target = nullptr;  // the object whose listener is called
 };
 
 struct TapEvent {
   int numTaps = 1;
-  Point pos;                         // content coordinates
+  Point pos;  // content coordinates
   DisplayObject* target = nullptr;
 };
 
@@ -65,6 +69,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float anchorY = 0.5f;
   std::string name;  // free label: tests and tools find objects by it
 
+  virtual ObjectKind kind() const { return ObjectKind::Other; }
+
   // Own size before scaling, in local units (texts and images measure themselves).
   virtual float width() const { return 0; }
   virtual float height() const { return 0; }
@@ -78,7 +84,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Transform from this object's local space (origin at its reference point, before the
   // anchor offset) to its parent's space, and from local space to content space.
+  // Inside a group with anchorChildren set, localToParent() includes the group's shift of its
+  // children; localToParentUnshifted() is the object's own placement without it.
   Affine localToParent() const;
+  Affine localToParentUnshifted() const;
   Affine localToContentTransform() const;
   Point localToContent(Point local) const;
   Point contentToLocal(Point content) const;
@@ -101,7 +110,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool dispatchTouch(TouchEvent& event);  // calls the listeners; true when one handled it
   bool dispatchTap(TapEvent& event);
 
-  // Whether a content point lies on this object's own shape (not its children's).
+  // Whether a point in local space lies on this object's own shape (not its children's).
   virtual bool hitsLocal(Point local) const;
 
   std::shared_ptr<DisplayObject> handle() { return shared_from_this(); }

@@ -28,9 +28,18 @@ class Group : public DisplayObject {
   float width() const override;
   float height() const override;
   Point rectOrigin() const override;  // top-left of the children's union, in local space
-  bool hitsLocal(Point local) const override { (void)local; return false; }
+  bool hitsLocal(Point local) const override {
+    (void)local;
+    return false;
+  }
 
+  ObjectKind kind() const override { return ObjectKind::Group; }
+
+  // When set, the children are shifted so that the point (anchorX, anchorY) of their union
+  // lies on the group's reference point (x, y).
   bool anchorChildren = false;
+  // The shift applied to every child's placement; zero unless anchorChildren is set.
+  Point childShift() const;
 
  private:
   friend class DisplayObject;

@@ -1,0 +1,144 @@
+#include "engine/display/DisplayObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/display/Group.h"
+
+namespace eng {
+
+namespace {
+
+// Translation (x, y) after rotation after per-axis scale. Rotation is clockwise on screen,
+// which with y pointing down is the usual counter-clockwise matrix.
+Affine makeTransform(float x, float y, float xScale, float yScale, float rotationDeg) {
+  Affine m;
+  if (rotationDeg == 0) {
+    m.a = xScale;
+    m.d = yScale;
+  } else {
+    const double rad = static_cast<double>(rotationDeg) * std::numbers::pi / 180.0;
+    const auto cs = static_cast<float>(std::cos(rad));
+    const auto sn = static_cast<float>(std::sin(rad));
+    m.a = cs * xScale;
+    m.b = sn * xScale;
+    m.c = -sn * yScale;
+    m.d = cs * yScale;
+  }
+  m.tx = x;
+  m.ty = y;
+  return m;
+}
+
+}  // namespace
+
+Affine DisplayObject::localToParentUnshifted() const {
+  return makeTransform(x, y, xScale, yScale, rotation);
+}
+
+Affine DisplayObject::localToParent() const {
+  Affine m = localToParentUnshifted();
+  if (parent_ != nullptr && parent_->anchorChildren) {
+    // An anchored group shifts all its children so that its anchor point of their union
+    // lies on the group's reference point.
+    const Point shift = parent_->childShift();
+    m.tx += shift.x;
+    m.ty += shift.y;
+  }
+  return m;
+}
+
+Affine DisplayObject::localToContentTransform() const {
+  Affine m = localToParent();
+  for (const Group* p = parent_; p != nullptr; p = p->parent_) m = m.then(p->localToParent());
+  return m;
+}
+
+Point DisplayObject::localToContent(Point local) const {
+  return localToContentTransform().apply(local);
+}
+
+Point DisplayObject::contentToLocal(Point content) const {
+  return localToContentTransform().inverse().apply(content);
+}
+
+Bounds DisplayObject::contentBounds() const {
+  const Affine m = localToContentTransform();
+  const Point o = rectOrigin();
+  const float w = width();
+  const float h = height();
+  const Point corners[4] = {m.apply(o), m.apply({o.x + w, o.y}), m.apply({o.x, o.y + h}),
+                            m.apply({o.x + w, o.y + h})};
+  Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const Point& c : corners) {
+    b.xMin = std::min(b.xMin, c.x);
+    b.yMin = std::min(b.yMin, c.y);
+    b.xMax = std::max(b.xMax, c.x);
+    b.yMax = std::max(b.yMax, c.y);
+  }
+  return b;
+}
+
+void DisplayObject::removeSelf() {
+  if (parent_ != nullptr) parent_->remove(this);
+}
+
+void DisplayObject::toFront() {
+  if (parent_ == nullptr) return;
+  auto& list = parent_->children_;
+  auto it =
+      std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+  if (it != list.end()) std::rotate(it, it + 1, list.end());
+}
+
+void DisplayObject::toBack() {
+  if (parent_ == nullptr) return;
+  auto& list = parent_->children_;
+  auto it =
+      std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+  if (it != list.end()) std::rotate(list.begin(), it, it + 1);
+}
+
+float DisplayObject::effectiveAlpha() const {
+  float a = alpha;
+  for (const Group* p = parent_; p != nullptr; p = p->parent_) a *= p->alpha;
+  return std::clamp(a, 0.0f, 1.0f);
+}
+
+bool DisplayObject::effectivelyVisible() const {
+  if (!isVisible) return false;
+  for (const Group* p = parent_; p != nullptr; p = p->parent_) {
+    if (!p->isVisible) return false;
+  }
+  return true;
+}
+
+// Listeners may add or clear listeners while they run: each call works on a copy of the
+// listener, and listeners added during the dispatch are not called by it.
+bool DisplayObject::dispatchTouch(TouchEvent& event) {
+  event.target = this;
+  const size_t n = touchListeners_.size();
+  for (size_t i = 0; i < n && i < touchListeners_.size(); ++i) {
+    TouchListener listener = touchListeners_[i];
+    if (listener && listener(event)) return true;
+  }
+  return false;
+}
+
+bool DisplayObject::dispatchTap(TapEvent& event) {
+  event.target = this;
+  const size_t n = tapListeners_.size();
+  for (size_t i = 0; i < n && i < tapListeners_.size(); ++i) {
+    TapListener listener = tapListeners_[i];
+    if (listener && listener(event)) return true;
+  }
+  return false;
+}
+
+bool DisplayObject::hitsLocal(Point local) const {
+  const Point o = rectOrigin();
+  return local.x >= o.x && local.x <= o.x + width() && local.y >= o.y && local.y <= o.y + height();
+}
+
+}  // namespace eng

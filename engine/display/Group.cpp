@@ -1,0 +1,89 @@
+#include "engine/display/Group.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace eng {
+
+std::shared_ptr<Group> Group::create(Group* parent) {
+  auto g = std::make_shared<Group>();
+  if (parent != nullptr) parent->insertObject(g);
+  return g;
+}
+
+namespace {
+
+// True when `candidate` is `group` or one of its ancestors: inserting it would make a cycle.
+bool isSelfOrAncestor(const DisplayObject* candidate, const Group* group) {
+  for (const DisplayObject* p = group; p != nullptr; p = p->parent()) {
+    if (p == candidate) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Group::insertObject(const std::shared_ptr<DisplayObject>& child) {
+  insertAt(children_.size(), child);
+}
+
+void Group::insertAt(size_t index, const std::shared_ptr<DisplayObject>& child) {
+  if (!child || isSelfOrAncestor(child.get(), this)) return;
+  const std::shared_ptr<DisplayObject> keep = child;  // survives removal from the old parent
+  if (child->parent_ != nullptr) child->parent_->remove(child.get());
+  index = std::min(index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+  keep->parent_ = this;
+}
+
+void Group::remove(DisplayObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  // Keep the object alive until the list is consistent again; whoever holds another handle
+  // keeps it after that.
+  const std::shared_ptr<DisplayObject> keep = *it;
+  keep->parent_ = nullptr;
+  children_.erase(it);
+}
+
+Bounds Group::localChildBounds() const {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  Bounds b{kInf, kInf, -kInf, -kInf};
+  bool any = false;
+  for (const auto& c : children_) {
+    // The child's own placement without any anchoring shift of this group.
+    const Affine m = c->localToParentUnshifted();
+    const Point o = c->rectOrigin();
+    const float w = c->width();
+    const float h = c->height();
+    const Point corners[4] = {m.apply(o), m.apply({o.x + w, o.y}), m.apply({o.x, o.y + h}),
+                              m.apply({o.x + w, o.y + h})};
+    for (const Point& p : corners) {
+      b.xMin = std::min(b.xMin, p.x);
+      b.yMin = std::min(b.yMin, p.y);
+      b.xMax = std::max(b.xMax, p.x);
+      b.yMax = std::max(b.yMax, p.y);
+    }
+    any = true;
+  }
+  if (!any) return {};
+  return b;
+}
+
+Point Group::childShift() const {
+  if (!anchorChildren) return {};
+  const Bounds b = localChildBounds();
+  return {-(b.xMin + anchorX * b.width()), -(b.yMin + anchorY * b.height())};
+}
+
+float Group::width() const { return localChildBounds().width(); }
+float Group::height() const { return localChildBounds().height(); }
+
+Point Group::rectOrigin() const {
+  const Bounds b = localChildBounds();
+  const Point shift = childShift();
+  return {b.xMin + shift.x, b.yMin + shift.y};
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+// Draws a display tree into an SDL_Renderer with SDL_RenderGeometry: every object becomes
+// textured or untextured triangles with per-vertex colour, so affine transforms, rotation,
+// flips, tint and alpha need no special cases. Text and image textures are cached per
+// renderer; a text is rasterised again only when its content, font, size or wrapping changes.
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/display/DisplayObject.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/Resources.h"
+#include "engine/render/Viewport.h"
+
+namespace eng {
+
+class StageRenderer {
+ public:
+  explicit StageRenderer(SDL_Renderer* renderer);
+  ~StageRenderer();
+  StageRenderer(const StageRenderer&) = delete;
+  StageRenderer& operator=(const StageRenderer&) = delete;
+
+  // Clears the whole output to the clear colour, draws the tree, does not present.
+  void draw(const DisplayObject& root, const Viewport& viewport);
+
+  Color clearColor{0, 0, 0, 1};
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// How many times any text has been rasterised in this process (a debug counter for tests).
+long textRasterisations();
+
+}  // namespace eng
