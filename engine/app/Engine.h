@@ -1,0 +1,93 @@
+#pragma once
+// The engine facade: one stage, input, the virtual clock with its timers, transitions and
+// frame callbacks, and the scene manager. The platform loop (a real window) and the headless
+// harness both drive it through touch(), key() and advance(), all in content coordinates and
+// virtual milliseconds, then draw() when needsRedraw().
+//
+// advance(ms) moves the clock to now + ms. Timers due on the way fire in due order, each at its
+// own due time, with transitions stepped to that time first; at the end transitions are
+// stepped to the final time and the frame callbacks run once.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/SharedStore.h"
+#include "engine/base/SystemServices.h"
+#include "engine/display/Group.h"
+#include "engine/input/Input.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/timing/Clock.h"
+#include "engine/timing/FrameCallbacks.h"
+#include "engine/timing/Timers.h"
+#include "engine/timing/Transitions.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+struct Viewport;
+class StageRenderer;
+
+struct EngineConfig {
+  int contentWidth = 640;
+  int contentHeight = 1136;
+  SystemServices* services = nullptr;  // not owned; must outlive the engine. When null the
+                                       // engine records requests in its own RecordingServices.
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Group& stage() { return *stage_; }
+  const std::shared_ptr<Group>& stageHandle() const { return stage_; }
+  int contentWidth() const { return config_.contentWidth; }
+  int contentHeight() const { return config_.contentHeight; }
+
+  SystemServices& services() { return *services_; }
+  SharedStore& shared() { return scenes_->shared(); }  // owned by the scene manager
+
+  SceneManager& scenes() { return *scenes_; }
+  Timers& timers() { return timers_; }
+  Transitions& transitions() { return transitions_; }
+  FrameCallbacks& frames() { return frames_; }
+  Input& input() { return *input_; }
+
+  // Driven by the platform or the harness.
+  void touch(int id, TouchPhase phase, Point pos);
+  bool key(const std::string& name, KeyPhase phase);  // true: handled, skip the default
+  void advance(double ms);
+  double now() const { return clock_.now(); }
+
+  bool isAnimating() const;  // a transition (also one waiting on its delay) or frame callback
+  std::optional<double> msUntilNextTimer() const;  // 0 when one is already due
+  bool multitouchEnabled() const { return input_->multitouchEnabled(); }
+
+  bool needsRedraw() const { return dirty_; }
+  void requestRedraw() { dirty_ = true; }
+  // Clears and draws the stage through the display renderer; does not present.
+  void draw(SDL_Renderer* renderer, const Viewport& viewport);
+
+ private:
+  EngineConfig config_;
+  std::unique_ptr<SystemServices> ownServices_;
+  SystemServices* services_ = nullptr;
+  std::shared_ptr<Group> stage_;
+  Clock clock_;
+  Timers timers_;
+  Transitions transitions_;
+  FrameCallbacks frames_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<StageRenderer> renderer_;
+  SDL_Renderer* rendererFor_ = nullptr;
+  bool dirty_ = true;
+};
+
+using AppEntry = std::function<void(Engine&)>;  // the app's entry module
+
+}  // namespace eng

@@ -1,0 +1,148 @@
+#pragma once
+// Touch, tap, key and custom-event dispatch.
+//
+// Touches (content coordinates, virtual ms):
+// - Hit-testing walks the tree topmost first (children last to first, in local coordinates).
+//   An object is a candidate when it is visible with effective alpha above 0, or when it is
+//   isHitTestable. A group that is invisible or at alpha 0 (and not itself isHitTestable)
+//   hides its whole subtree. A group counts as hit when one of its children is; it comes after
+//   all of its hit children, so a listener on a group sees touches its children did not take.
+// - The touch goes to the topmost candidate with touch listeners; when no listener reports it
+//   handled, to the next candidate beneath, and so on; last to the app-wide touch listeners.
+// - Touch focus is one object per touch id: while set, every later phase of that touch goes to
+//   that object only. "ended" and "cancelled" release it. A touch whose focus owner has left
+//   the stage is dropped until it ends.
+// - Taps: a press and release within kTapMaxPressMs and kTapSlopShare of the content width
+//   give a tap event right after the touch's "ended". A tap that ends within kDoubleTapMs of
+//   the previous tap and within kDoubleTapSlopShare of its place counts one more (2 = double
+//   tap). Taps propagate like touches, through tap listeners, then to app-wide tap listeners.
+// - Multitouch is off by default: then only the first finger down is delivered until it is
+//   lifted; the others are ignored entirely.
+// Keys go to every app-wide key listener in the order they were added; the key counts as
+// handled (the platform then skips its default action) when any of them returns true.
+// Custom events go, by name, to their listeners in the order added, with a JSON payload.
+//
+// Nothing changes a list while it is walked: listeners added or removed during a dispatch take
+// effect after it, and work handed to whenIdle() from inside a dispatch runs after it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/Group.h"
+#include "engine/timing/Clock.h"
+
+namespace eng {
+
+enum class KeyPhase { Down, Up };
+
+struct KeyEvent {
+  std::string name;  // lower-case: "a", "7", "back" (Escape / Android back), "left", ...
+  KeyPhase phase = KeyPhase::Down;
+};
+
+using KeyListener = std::function<bool(const KeyEvent&)>;
+using EventListener = std::function<void(const nlohmann::json& payload)>;
+using ListenerId = std::uint64_t;  // 0 is never a listener
+
+inline constexpr double kTapMaxPressMs = 500;
+inline constexpr double kDoubleTapMs = 500;
+inline constexpr float kTapSlopShare = 0.03f;        // of the content width
+inline constexpr float kDoubleTapSlopShare = 0.06f;  // of the content width
+
+class Input {
+ public:
+  Input(Group& stage, const Clock& clock, float contentWidth);
+
+  // Touch from the platform or the harness.
+  void touch(int id, TouchPhase phase, Point pos);
+  bool key(const std::string& name, KeyPhase phase);
+
+  // Focus: object receives every later phase of touch id; nullptr releases.
+  void setFocus(DisplayObject* object, int id);
+  DisplayObject* focus(int id) const;
+  // Takes over touch id for object: the previous focus owner (if another object) gets
+  // "cancelled" first, and no tap follows the touch. For scrolling containers that claim a
+  // child's touch once it moves past a threshold.
+  void stealFocus(DisplayObject* object, int id);
+
+  void setMultitouch(bool on);
+  bool multitouchEnabled() const { return multitouch_; }
+  bool touchActive(int id) const { return touches_.count(id) != 0; }
+
+  // App-wide listeners, called after every object passed on the event.
+  ListenerId addTouchListener(TouchListener listener);
+  ListenerId addTapListener(TapListener listener);
+  ListenerId addKeyListener(KeyListener listener);
+  ListenerId addEventListener(const std::string& name, EventListener listener);
+  bool removeListener(ListenerId id);
+
+  void dispatchEvent(const std::string& name, const nlohmann::json& payload = {});
+
+  // Objects under a content point, topmost first, that are candidates for touches.
+  std::vector<std::shared_ptr<DisplayObject>> hitTest(Point pos) const;
+
+  // Runs fn now, or right after the dispatch in progress.
+  void whenIdle(std::function<void()> fn);
+  bool dispatching() const { return depth_ > 0; }
+
+  // Counts every dispatched event; the engine uses it to know a redraw is due.
+  std::uint64_t eventCount() const { return events_; }
+
+ private:
+  struct TouchState {
+    Point start;
+    double startTime = 0;
+    std::weak_ptr<DisplayObject> focus;
+    bool focused = false;  // focus was set (owner may since have gone)
+    bool noTap = false;    // cancelled or stolen: no tap at the end
+  };
+  struct LastTap {
+    Point pos;
+    double time = 0;
+    int count = 0;
+  };
+  enum class Kind { Touch, Tap, Key, Custom };
+  struct Listener {
+    ListenerId id = 0;
+    Kind kind = Kind::Touch;
+    std::string name;
+    TouchListener touch;
+    TapListener tap;
+    KeyListener key;
+    EventListener custom;
+    bool removed = false;
+  };
+
+  ListenerId addListener(Listener l);
+  void enter() { ++depth_; }
+  void leave();
+  bool deliverTouch(TouchEvent& event);
+  bool deliverTap(TapEvent& event);
+  bool appTouch(TouchEvent& event);
+  bool appTap(TapEvent& event);
+  void collectHits(const std::shared_ptr<DisplayObject>& object, Point contentPos, bool shown,
+                   std::vector<std::shared_ptr<DisplayObject>>& out) const;
+  bool onStage(const DisplayObject* object) const;
+
+  Group& stage_;
+  const Clock& clock_;
+  float contentWidth_;
+  bool multitouch_ = false;
+  std::optional<int> primary_;  // the one finger delivered while multitouch is off
+  std::map<int, TouchState> touches_;
+  LastTap lastTap_;
+  std::vector<Listener> listeners_;
+  std::vector<Listener> pendingAdds_;
+  std::vector<std::function<void()>> idleWork_;
+  ListenerId nextId_ = 1;
+  int depth_ = 0;
+  std::uint64_t events_ = 0;
+};
+
+}  // namespace eng

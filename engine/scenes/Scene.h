@@ -1,0 +1,46 @@
+#pragma once
+// A screen of the app. The scene manager creates it from its factory on first entry, builds
+// its view (a group kept for the scene's life) in create, and calls show/hide on every entry
+// and exit, each with the phase Will (before any effect) and Did (after it).
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/Group.h"
+
+namespace eng {
+
+class Engine;
+class SceneManager;
+
+enum class ScenePhase { Will, Did };
+
+struct SceneEvent {
+  ScenePhase phase = ScenePhase::Will;
+  nlohmann::json params;  // given to gotoScene / showOverlay / loadScene
+  std::string parent;     // for an overlay: the scene under it
+};
+
+class Scene {
+ public:
+  virtual ~Scene() = default;
+
+  virtual void create(SceneEvent& event) { (void)event; }
+  virtual void show(SceneEvent& event) { (void)event; }
+  virtual void hide(SceneEvent& event) { (void)event; }
+  virtual void destroy(SceneEvent& event) { (void)event; }
+
+  Group& view() const { return *view_; }
+  const std::shared_ptr<Group>& viewHandle() const { return view_; }
+  const std::string& name() const { return name_; }
+  Engine& engine() const { return *engine_; }
+
+ private:
+  friend class SceneManager;
+  std::shared_ptr<Group> view_;
+  std::string name_;
+  Engine* engine_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#pragma once
+// Named scenes, scene changes, overlays and the shared-variable store.
+//
+// The manager's group holds the scene views, then above them the overlay. It is inserted into
+// the stage the first time the manager is used, so what the app put on the stage before lies
+// beneath the scenes and what it adds later lies above them.
+//
+// gotoScene(B) from A runs: A hide Will, B create (first entry only), B show Will, the effect,
+// A hide Did, B show Did. With "fade" of time t, A's view fades out over t/2 and is hidden
+// (A hide Did), then B's view fades in over t/2 (B show Did). A change asked for while one is
+// running first finishes the running one at once. A change asked for from inside a scene event
+// or an input dispatch runs right after it. Going to the current scene does nothing.
+//
+// Overlays: one at a time, above the current scene. A modal overlay puts an invisible
+// full-screen blocker under its view that takes every touch and tap. Effects in: "fade"
+// (alpha 0 to 1) and "fromBottom" (from one content height below); out: "fade" and
+// "slideDown". Events: overlay show Will/Did, hide Will/Did, with the parent scene's name.
+//
+// An unregistered name logs "SceneManager: no scene named \"<name>\"" and changes nothing.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/SharedStore.h"
+#include "engine/display/Group.h"
+#include "engine/scenes/Scene.h"
+#include "engine/timing/Transitions.h"
+
+namespace eng {
+
+class Input;
+
+using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+
+struct SceneOptions {
+  std::string effect;  // "" (at once) or "fade"
+  double time = 0;     // ms, the whole effect
+  nlohmann::json params;
+};
+
+struct OverlayOptions {
+  bool isModal = false;
+  std::string effect;  // show: "", "fade", "fromBottom"; hide: "", "fade", "slideDown"
+  double time = 0;
+  nlohmann::json params;
+};
+
+class SceneManager {
+ public:
+  SceneManager(Engine& engine, Group& stage, Transitions& transitions, Input& input,
+               float contentWidth, float contentHeight);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  void registerScene(const std::string& name, SceneFactory factory);
+  bool isRegistered(const std::string& name) const { return factories_.count(name) != 0; }
+
+  // false when the name is not registered (logged, nothing changes).
+  bool gotoScene(const std::string& name, SceneOptions options = {});
+  bool showOverlay(const std::string& name, OverlayOptions options = {});
+  void hideOverlay(OverlayOptions options = {});
+  // Creates the scene and its view (hidden) without showing it.
+  bool loadScene(const std::string& name, const nlohmann::json& params = {});
+  // Destroys every created scene that is neither current nor the shown overlay.
+  void removeHidden();
+  // Destroys one hidden scene; false when it is shown or not created.
+  bool removeScene(const std::string& name);
+
+  std::string currentScene() const { return current_; }
+  std::string overlayName() const { return overlay_; }
+  bool changing() const { return change_ != nullptr || overlayAnim_ != nullptr; }
+  Scene* find(const std::string& name) const;  // created scenes only
+  Group& group();                              // inserts it into the stage on first use
+
+  SharedStore& shared() { return shared_; }
+
+ private:
+  struct Change;
+  struct OverlayAnim;
+  Scene* ensureCreated(const std::string& name, const nlohmann::json& params);
+  void emit(Scene& scene, void (Scene::*handler)(SceneEvent&), ScenePhase phase,
+            const nlohmann::json& params, const std::string& parent = {});
+  void run(std::function<void()> op);  // defers while busy
+  void finishChange();
+  void finishOverlayAnim();
+  void doGoto(const std::string& name, const SceneOptions& options);
+  void doShowOverlay(const std::string& name, const OverlayOptions& options);
+  void doHideOverlay(const OverlayOptions& options);
+  void destroyScene(const std::string& name);
+  void placeBlocker(bool on);
+
+  Engine& engine_;
+  Group& stage_;
+  Transitions& transitions_;
+  Input& input_;
+  float width_;
+  float height_;
+  std::shared_ptr<Group> group_;
+  std::shared_ptr<DisplayObject> blocker_;
+  std::map<std::string, SceneFactory> factories_;
+  std::map<std::string, std::unique_ptr<Scene>> scenes_;
+  std::string current_;
+  std::string overlay_;
+  std::unique_ptr<Change> change_;
+  std::unique_ptr<OverlayAnim> overlayAnim_;
+  std::vector<std::function<void()>> queued_;
+  int busy_ = 0;
+  SharedStore shared_;
+};
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#pragma once
+// Callbacks run once per frame, after timers and transitions, with the frame's clock time.
+// Adding or removing from inside a callback takes effect from the next frame.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+using FrameId = std::uint64_t;  // 0 is never a callback
+using FrameCallback = std::function<void(double nowMs)>;
+
+class FrameCallbacks {
+ public:
+  FrameId add(FrameCallback fn);
+  bool remove(FrameId id);
+  bool empty() const;
+  void run(double nowMs);
+
+ private:
+  struct Entry {
+    FrameId id;
+    FrameCallback fn;
+    bool removed = false;
+  };
+  std::vector<Entry> entries_;
+  FrameId nextId_ = 1;
+  bool running_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// One-shot timers on the virtual clock.
+//
+// Due timers fire in order of their due time, ties in order of creation. A timer created from
+// inside a timer callback whose due time has already been reached does not fire in the same
+// step: it waits for the next step (the next frame), so a callback that re-arms itself with a
+// zero delay never loops.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "engine/timing/Clock.h"
+
+namespace eng {
+
+using TimerId = std::uint64_t;  // 0 is never a timer
+
+class Timers {
+ public:
+  explicit Timers(Clock& clock) : clock_(clock) {}
+
+  // Calls fn once, delayMs from now (negative counts as 0).
+  TimerId after(double delayMs, std::function<void()> fn);
+  // Stops a pending timer; false when it already fired, was cancelled or never existed.
+  bool cancel(TimerId id);
+  void cancelAll();
+  bool pending(TimerId id) const;
+  std::size_t size() const { return timers_.size(); }
+
+  // The earliest due time among the timers that may fire in this step.
+  std::optional<double> nextDue() const;
+  // Fires, in order, every eligible timer due at or before the clock's time. Returns how many.
+  int fireDue();
+  // Starts a new step: timers held back by the rule above become eligible.
+  void beginStep();
+
+ private:
+  struct Timer {
+    std::function<void()> fn;
+    bool heldBack = false;
+  };
+  // Key: (due time, creation sequence), so iteration order is the firing order.
+  using Key = std::pair<double, TimerId>;
+  Clock& clock_;
+  std::map<Key, Timer> timers_;
+  std::map<TimerId, double> dueOf_;
+  TimerId nextId_ = 1;
+  bool firing_ = false;
+};
+
+}  // namespace eng
