@@ -1,0 +1,37 @@
+#pragma once
+// An image from a single file (a path under the resource folder, or absolute). Made at the
+// file's pixel size, or at a given size; a file that cannot be read gives an image that draws
+// nothing. fillColor tints: it multiplies the pixels.
+#include <memory>
+#include <string>
+
+#include "engine/display/Group.h"
+
+namespace eng {
+
+class ImageObject : public DisplayObject {
+ public:
+  static std::shared_ptr<ImageObject> create(Group* parent, const std::string& file, float x = 0,
+                                             float y = 0);
+  static std::shared_ptr<ImageObject> createSized(Group* parent, const std::string& file, float w,
+                                                  float h);
+  ObjectKind kind() const override { return ObjectKind::Image; }
+
+  Color fillColor{1, 1, 1, 1};
+  void setFillColor(Color c) { fillColor = c; }
+
+  const std::string& file() const { return file_; }
+  bool loaded() const { return loaded_; }
+  float width() const override { return width_; }
+  float height() const override { return height_; }
+  void setWidth(float w) { width_ = w < 0 ? 0 : w; }
+  void setHeight(float h) { height_ = h < 0 ? 0 : h; }
+
+ private:
+  std::string file_;
+  bool loaded_ = false;
+  float width_ = 0;
+  float height_ = 0;
+};
+
+}  // namespace eng

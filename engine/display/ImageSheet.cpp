@@ -1,0 +1,47 @@
+#include "engine/display/ImageSheet.h"
+
+#include <utility>
+
+namespace eng {
+
+std::shared_ptr<ImageSheet> ImageSheet::create(const std::string& file,
+                                               SheetDescription description) {
+  auto sheet = std::make_shared<ImageSheet>();
+  sheet->file_ = file;
+  sheet->description_ = std::move(description);
+  return sheet;
+}
+
+const SheetFrame* ImageSheet::frame(int n) const {
+  if (n < 1 || n > numFrames()) return nullptr;
+  return &description_.frames[static_cast<size_t>(n - 1)];
+}
+
+std::shared_ptr<SheetImage> SheetImage::create(Group* parent, std::shared_ptr<ImageSheet> sheet,
+                                               int frame) {
+  auto img = std::make_shared<SheetImage>();
+  img->sheet_ = std::move(sheet);
+  img->setFrame(frame);
+  if (parent != nullptr) parent->insertObject(img);
+  return img;
+}
+
+std::shared_ptr<SheetImage> SheetImage::createSized(Group* parent,
+                                                    std::shared_ptr<ImageSheet> sheet, int frame,
+                                                    float w, float h) {
+  auto img = create(parent, std::move(sheet), frame);
+  if (img->frame() != nullptr) {
+    img->setWidth(w);
+    img->setHeight(h);
+  }
+  return img;
+}
+
+void SheetImage::setFrame(int frame) {
+  frame_ = frame;
+  const SheetFrame* f = this->frame();
+  width_ = f != nullptr ? static_cast<float>(f->untrimmedWidth()) : 0;
+  height_ = f != nullptr ? static_cast<float>(f->untrimmedHeight()) : 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#include "engine/display/LineShape.h"
+
+#include <algorithm>
+
+namespace eng {
+
+std::shared_ptr<LineShape> LineShape::create(Group* parent, Point from, Point to) {
+  auto line = std::make_shared<LineShape>();
+  line->x = from.x;
+  line->y = from.y;
+  line->points_ = {{0, 0}, {to.x - from.x, to.y - from.y}};
+  if (parent != nullptr) parent->insertObject(line);
+  return line;
+}
+
+void LineShape::append(Point parentPoint) {
+  points_.push_back({parentPoint.x - x, parentPoint.y - y});
+}
+
+Bounds LineShape::pointBounds() const {
+  if (points_.empty()) return {};
+  Bounds b{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
+  for (const Point& p : points_) {
+    b.xMin = std::min(b.xMin, p.x);
+    b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x);
+    b.yMax = std::max(b.yMax, p.y);
+  }
+  return b;
+}
+
+float LineShape::width() const { return pointBounds().width(); }
+float LineShape::height() const { return pointBounds().height(); }
+Point LineShape::rectOrigin() const {
+  const Bounds b = pointBounds();
+  return {b.xMin, b.yMin};
+}
+
+}  // namespace eng
