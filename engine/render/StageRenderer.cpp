@@ -1,9 +1,539 @@
 #include "engine/render/StageRenderer.h"
 
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/display/Group.h"
+#include "engine/display/ImageObject.h"
+#include "engine/display/ImageSheet.h"
+#include "engine/display/LineShape.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/render/Fonts.h"
+
 namespace eng {
 
+namespace {
+
+std::atomic<long> gTextRasterisations{0};
+
+// Frames between sweeps of cached text textures whose objects are gone.
+constexpr unsigned kSweepInterval = 120;
+// Width of the anti-aliasing rim, in output pixels.
+constexpr float kFeather = 1.0f;
+
+SDL_Color toSDL(const Color& c, float alpha) {
+  auto channel = [](float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+SDL_FPoint toF(Point p) { return {p.x, p.y}; }
+
+// Pixels per local unit of a transform (geometric mean of the axis scales).
+float linearScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
+
+}  // namespace
+
 struct StageRenderer::Impl {
+  struct TextEntry {
+    std::weak_ptr<const DisplayObject> owner;
+    unsigned revision = 0;
+    int pixelSize = 0;
+    SDL_Texture* texture = nullptr;
+    int texWidth = 0;
+    int texHeight = 0;
+    float unitsPerPixel = 1;  // local units per texture pixel
+  };
+
   SDL_Renderer* renderer = nullptr;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  SDL_Texture* batchTexture = nullptr;
+  std::vector<SDL_FPoint> outline;
+  std::vector<SDL_FPoint> normals;
+  std::unordered_map<int, std::vector<SDL_FPoint>> unitCircles;
+  std::unordered_map<std::string, SDL_Texture*> images;
+  std::unordered_map<const DisplayObject*, TextEntry> texts;
+  unsigned frame = 0;
+
+  ~Impl() {
+    for (auto& [file, tex] : images) {
+      if (tex != nullptr) SDL_DestroyTexture(tex);
+    }
+    for (auto& [obj, entry] : texts) {
+      if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    }
+  }
+
+  // ---- batching ----------------------------------------------------------------------------
+
+  void useTexture(SDL_Texture* tex) {
+    if (tex != batchTexture) {
+      flush();
+      batchTexture = tex;
+    }
+  }
+
+  void flush() {
+    if (!indices.empty()) {
+      SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()),
+                         indices.data(), static_cast<int>(indices.size()));
+    }
+    vertices.clear();
+    indices.clear();
+  }
+
+  int addVertex(SDL_FPoint p, SDL_Color c, SDL_FPoint uv = {0, 0}) {
+    vertices.push_back({p, c, uv});
+    return static_cast<int>(vertices.size()) - 1;
+  }
+
+  void addTriangle(int a, int b, int c) {
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
+  }
+
+  void addQuadIndices(int a, int b, int c, int d) {  // a-b-c-d around the quad
+    addTriangle(a, b, c);
+    addTriangle(a, c, d);
+  }
+
+  // ---- outlines ----------------------------------------------------------------------------
+
+  const std::vector<SDL_FPoint>& unitCircle(int segments) {
+    auto it = unitCircles.find(segments);
+    if (it != unitCircles.end()) return it->second;
+    std::vector<SDL_FPoint> pts(static_cast<size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+      const double t = 2.0 * std::numbers::pi * i / segments;
+      pts[static_cast<size_t>(i)] = {static_cast<float>(std::cos(t)),
+                                     static_cast<float>(std::sin(t))};
+    }
+    return unitCircles.emplace(segments, std::move(pts)).first->second;
+  }
+
+  // Segments for an arc of the given pixel radius so the chord error stays under 1/4 pixel.
+  static int circleSegments(float radiusPx) {
+    if (radiusPx <= 1) return 12;
+    const double step = std::acos(std::max(-1.0, 1.0 - 0.25 / radiusPx));
+    return std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 12, 160);
+  }
+
+  void rectOutline(const Affine& m, Point o, float w, float h) {
+    outline.clear();
+    outline.push_back(toF(m.apply(o)));
+    outline.push_back(toF(m.apply({o.x + w, o.y})));
+    outline.push_back(toF(m.apply({o.x + w, o.y + h})));
+    outline.push_back(toF(m.apply({o.x, o.y + h})));
+  }
+
+  void ellipseOutline(const Affine& m, Point centre, float rx, float ry) {
+    outline.clear();
+    const auto& unit = unitCircle(circleSegments(std::max(rx, ry) * linearScale(m)));
+    for (const SDL_FPoint& u : unit)
+      outline.push_back(toF(m.apply({centre.x + rx * u.x, centre.y + ry * u.y})));
+  }
+
+  void roundedRectOutline(const Affine& m, Point o, float w, float h, float r) {
+    r = std::min({r, w / 2, h / 2});
+    if (r <= 0) {
+      rectOutline(m, o, w, h);
+      return;
+    }
+    outline.clear();
+    const int quarter = std::max(2, circleSegments(r * linearScale(m)) / 4);
+    const auto& unit = unitCircle(quarter * 4);
+    // Corner centres clockwise from the top-left; each arc covers a quarter turn.
+    const Point centres[4] = {{o.x + w - r, o.y + r},
+                              {o.x + w - r, o.y + h - r},
+                              {o.x + r, o.y + h - r},
+                              {o.x + r, o.y + r}};
+    const int starts[4] = {3 * quarter, 0, quarter, 2 * quarter};  // -90, 0, 90, 180 degrees
+    for (int corner = 0; corner < 4; ++corner) {
+      for (int i = 0; i <= quarter; ++i) {
+        const SDL_FPoint& u = unit[static_cast<size_t>((starts[corner] + i) % (4 * quarter))];
+        outline.push_back(toF(m.apply({centres[corner].x + r * u.x, centres[corner].y + r * u.y})));
+      }
+    }
+  }
+
+  // Outward vertex normals of the closed outline, lengthened at corners (miter) so offset
+  // edges stay parallel to the originals.
+  void closedNormals() {
+    const size_t n = outline.size();
+    normals.assign(n, {0, 0});
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const SDL_FPoint& p = outline[i];
+      const SDL_FPoint& q = outline[(i + 1) % n];
+      area += p.x * q.y - q.x * p.y;
+    }
+    const float side = area >= 0 ? 1.0f : -1.0f;
+    for (size_t i = 0; i < n; ++i) {
+      const SDL_FPoint& p = outline[i];
+      const SDL_FPoint& q = outline[(i + 1) % n];
+      float dx = q.x - p.x;
+      float dy = q.y - p.y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      if (len <= 1e-6f) continue;
+      dx /= len;
+      dy /= len;
+      const SDL_FPoint en{side * dy, -side * dx};
+      normals[i].x += en.x;
+      normals[i].y += en.y;
+      normals[(i + 1) % n].x += en.x;
+      normals[(i + 1) % n].y += en.y;
+    }
+    for (SDL_FPoint& nv : normals) miter(nv);
+  }
+
+  // Turns the sum of two unit edge normals into a miter vector (length 1/cos of half the turn),
+  // capped so sharp corners do not spike.
+  static void miter(SDL_FPoint& nv) {
+    const float half2 = (nv.x * nv.x + nv.y * nv.y) / 4;  // |average|^2
+    if (half2 <= 1e-6f) {
+      nv = {0, 0};
+      return;
+    }
+    const float inv = 1.0f / std::max(half2, 0.0625f);
+    nv.x = nv.x / 2 * inv;
+    nv.y = nv.y / 2 * inv;
+  }
+
+  // ---- shapes ------------------------------------------------------------------------------
+
+  // Fills the convex outline with a rim fading to transparent just outside it.
+  void fillOutline(SDL_Color c) {
+    const size_t n = outline.size();
+    if (n < 3 || c.a == 0) return;
+    closedNormals();
+    useTexture(nullptr);
+    SDL_Color clear = c;
+    clear.a = 0;
+    const float h = kFeather / 2;
+    const int base = static_cast<int>(vertices.size());
+    for (size_t i = 0; i < n; ++i) {
+      const SDL_FPoint& p = outline[i];
+      const SDL_FPoint& nv = normals[i];
+      addVertex({p.x - nv.x * h, p.y - nv.y * h}, c);
+      addVertex({p.x + nv.x * h, p.y + nv.y * h}, clear);
+    }
+    const int count = static_cast<int>(n);
+    for (int i = 1; i + 1 < count; ++i) addTriangle(base, base + 2 * i, base + 2 * (i + 1));
+    for (int i = 0; i < count; ++i) {
+      const int j = (i + 1) % count;
+      addQuadIndices(base + 2 * i, base + 2 * i + 1, base + 2 * j + 1, base + 2 * j);
+    }
+  }
+
+  // A band of the given pixel width centred on the outline (closed or open), with faded rims.
+  void band(float widthPx, SDL_Color c, bool closed) {
+    const size_t n = outline.size();
+    if (n < 2 || c.a == 0 || widthPx <= 0) return;
+    useTexture(nullptr);
+    SDL_Color clear = c;
+    clear.a = 0;
+    float core = widthPx / 2 - kFeather / 2;  // half width of the fully covered core
+    if (core < 0) {
+      // Thinner than the rim: draw a one-pixel band at the coverage the width gives.
+      c.a = static_cast<Uint8>(c.a * std::clamp(widthPx / kFeather, 0.0f, 1.0f));
+      core = 0;
+    }
+    const float outer = core + kFeather;
+    const int base = static_cast<int>(vertices.size());
+    for (size_t i = 0; i < n; ++i) {
+      const SDL_FPoint& p = outline[i];
+      const SDL_FPoint& nv = normals[i];
+      addVertex({p.x - nv.x * outer, p.y - nv.y * outer}, clear);
+      addVertex({p.x - nv.x * core, p.y - nv.y * core}, c);
+      addVertex({p.x + nv.x * core, p.y + nv.y * core}, c);
+      addVertex({p.x + nv.x * outer, p.y + nv.y * outer}, clear);
+    }
+    const int count = static_cast<int>(n);
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+      const int a = base + 4 * i;
+      const int b = base + 4 * ((i + 1) % count);
+      for (int k = 0; k < 3; ++k) addQuadIndices(a + k, b + k, b + k + 1, a + k + 1);
+    }
+  }
+
+  void drawShape(const ShapeObject& shape, const Affine& m, float alpha) {
+    const Point o = shape.rectOrigin();
+    const float w = shape.width();
+    const float h = shape.height();
+    switch (shape.kind()) {
+      case ObjectKind::Rect:
+        rectOutline(m, o, w, h);
+        break;
+      case ObjectKind::RoundedRect:
+        roundedRectOutline(m, o, w, h, static_cast<const RoundedRectShape&>(shape).cornerRadius);
+        break;
+      default:
+        ellipseOutline(m, {o.x + w / 2, o.y + h / 2}, w / 2, h / 2);
+        break;
+    }
+    fillOutline(toSDL(shape.fillColor, alpha));
+    if (shape.strokeWidth > 0) {
+      closedNormals();
+      band(shape.strokeWidth * linearScale(m), toSDL(shape.strokeColor, alpha), true);
+    }
+  }
+
+  void drawLine(const LineShape& line, const Affine& m, float alpha) {
+    outline.clear();
+    for (const Point& p : line.points()) {
+      const SDL_FPoint q = toF(m.apply(p));
+      if (!outline.empty()) {
+        const float dx = q.x - outline.back().x;
+        const float dy = q.y - outline.back().y;
+        if (dx * dx + dy * dy < 1e-6f) continue;  // repeated points have no direction
+      }
+      outline.push_back(q);
+    }
+    const size_t n = outline.size();
+    if (n < 2) return;
+    normals.assign(n, {0, 0});
+    for (size_t i = 0; i + 1 < n; ++i) {
+      float dx = outline[i + 1].x - outline[i].x;
+      float dy = outline[i + 1].y - outline[i].y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      dx /= len;
+      dy /= len;
+      normals[i].x += dy;
+      normals[i].y -= dx;
+      normals[i + 1].x += dy;
+      normals[i + 1].y -= dx;
+    }
+    // The ends have one segment only: double their normal so miter() leaves it unit length.
+    normals[0].x *= 2;
+    normals[0].y *= 2;
+    normals[n - 1].x *= 2;
+    normals[n - 1].y *= 2;
+    for (SDL_FPoint& nv : normals) miter(nv);
+    band(line.strokeWidth * linearScale(m), toSDL(line.strokeColor, alpha), false);
+  }
+
+  // ---- textured quads ----------------------------------------------------------------------
+
+  // Draws texels [u0,u1]x[v0,v1] (0..1) onto the local rectangle [x0,x1]x[y0,y1].
+  void texturedQuad(SDL_Texture* tex, const Affine& m, float x0, float y0, float x1, float y1,
+                    float u0, float v0, float u1, float v1, SDL_Color c, bool snap = false) {
+    if (c.a == 0) return;
+    useTexture(tex);
+    SDL_FPoint p0 = toF(m.apply({x0, y0}));
+    SDL_FPoint p1 = toF(m.apply({x1, y0}));
+    SDL_FPoint p2 = toF(m.apply({x1, y1}));
+    SDL_FPoint p3 = toF(m.apply({x0, y1}));
+    if (snap) {
+      // Axis-aligned: move the quad onto whole pixels so one texel covers one pixel.
+      const float dx = std::round(p0.x) - p0.x;
+      const float dy = std::round(p0.y) - p0.y;
+      for (SDL_FPoint* p : {&p0, &p1, &p2, &p3}) {
+        p->x += dx;
+        p->y += dy;
+      }
+    }
+    const int a = addVertex(p0, c, {u0, v0});
+    const int b = addVertex(p1, c, {u1, v0});
+    const int d = addVertex(p2, c, {u1, v1});
+    const int e = addVertex(p3, c, {u0, v1});
+    addQuadIndices(a, b, d, e);
+  }
+
+  SDL_Texture* image(const std::string& file) {
+    auto it = images.find(file);
+    if (it != images.end()) return it->second;
+    SDL_Texture* tex = IMG_LoadTexture(renderer, resourcePath(file).string().c_str());
+    if (tex != nullptr) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    } else {
+      logLine("Image not found: " + file);
+    }
+    images.emplace(file, tex);
+    return tex;
+  }
+
+  void drawImage(const ImageObject& img, const Affine& m, float alpha) {
+    SDL_Texture* tex = image(img.file());
+    if (tex == nullptr) return;
+    const Point o = img.rectOrigin();
+    texturedQuad(tex, m, o.x, o.y, o.x + img.width(), o.y + img.height(), 0, 0, 1, 1,
+                 toSDL(img.fillColor, alpha));
+  }
+
+  void drawSheetImage(const SheetImage& img, const Affine& m, float alpha) {
+    const SheetFrame* f = img.frame();
+    if (f == nullptr || f->width <= 0 || f->height <= 0) return;
+    SDL_Texture* tex = image(img.sheet()->file());
+    if (tex == nullptr) return;
+    int texW = 0;
+    int texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    const SheetDescription& desc = img.sheet()->description();
+    // Sheet units per texture pixel, when the file is not at the described size.
+    const float sheetW =
+        desc.sheetContentWidth > 0 ? static_cast<float>(desc.sheetContentWidth) : texW;
+    const float sheetH =
+        desc.sheetContentHeight > 0 ? static_cast<float>(desc.sheetContentHeight) : texH;
+    const float uw = static_cast<float>(f->untrimmedWidth());
+    const float uh = static_cast<float>(f->untrimmedHeight());
+    if (uw <= 0 || uh <= 0) return;
+    // The stored pixels inside the untrimmed rectangle, cut to it where they overhang.
+    const float offX = f->trimmed ? static_cast<float>(f->sourceX) : 0;
+    const float offY = f->trimmed ? static_cast<float>(f->sourceY) : 0;
+    const float sx0 = std::max(offX, 0.0f);
+    const float sy0 = std::max(offY, 0.0f);
+    const float sx1 = std::min(offX + static_cast<float>(f->width), uw);
+    const float sy1 = std::min(offY + static_cast<float>(f->height), uh);
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    const Point o = img.rectOrigin();
+    const float kx = img.width() / uw;
+    const float ky = img.height() / uh;
+    const float u0 = (static_cast<float>(f->x) + sx0 - offX) / sheetW;
+    const float v0 = (static_cast<float>(f->y) + sy0 - offY) / sheetH;
+    const float u1 = (static_cast<float>(f->x) + sx1 - offX) / sheetW;
+    const float v1 = (static_cast<float>(f->y) + sy1 - offY) / sheetH;
+    texturedQuad(tex, m, o.x + sx0 * kx, o.y + sy0 * ky, o.x + sx1 * kx, o.y + sy1 * ky, u0, v0, u1,
+                 v1, toSDL(img.fillColor, alpha));
+  }
+
+  // ---- texts -------------------------------------------------------------------------------
+
+  // Rasterises the text's lines in white at the pixel size; the vertex colour tints it.
+  bool rasterise(const TextObject& text, int pixelSize, TextEntry& entry) {
+    if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+    const TextLayout& layout = text.layout();
+    TTF_Font* font = openFont(text.font(), pixelSize);
+    if (font == nullptr || layout.lines.empty()) return false;
+    const float contentPx = std::max(1.0f, std::round(text.fontSize()));
+    const float k = static_cast<float>(pixelSize) / contentPx;  // texture pixels per local unit
+    const int lineSkip = TTF_FontLineSkip(font);
+    std::vector<SDL_Surface*> rendered;
+    rendered.reserve(layout.lines.size());
+    int widest = 0;
+    for (const std::string& line : layout.lines) {
+      SDL_Surface* s =
+          line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
+      if (s != nullptr) widest = std::max(widest, s->w);
+      rendered.push_back(s);
+    }
+    const int w = std::max(
+        widest, text.wrapWidth() > 0 ? static_cast<int>(std::ceil(text.wrapWidth() * k)) : 0);
+    const int h = lineSkip * static_cast<int>(layout.lines.size());
+    SDL_Surface* canvas =
+        w > 0 && h > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
+                       : nullptr;
+    if (canvas != nullptr) {
+      SDL_FillRect(canvas, nullptr, 0);
+      for (size_t i = 0; i < rendered.size(); ++i) {
+        SDL_Surface* s = rendered[i];
+        if (s == nullptr) continue;
+        int x = 0;
+        if (text.align() == TextAlign::Centre) x = (w - s->w) / 2;
+        if (text.align() == TextAlign::Right) x = w - s->w;
+        SDL_Rect dst{x, lineSkip * static_cast<int>(i), s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(s, nullptr, canvas, &dst);
+      }
+      entry.texture = SDL_CreateTextureFromSurface(renderer, canvas);
+      SDL_FreeSurface(canvas);
+    }
+    for (SDL_Surface* s : rendered) {
+      if (s != nullptr) SDL_FreeSurface(s);
+    }
+    if (entry.texture == nullptr) return false;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    entry.texWidth = w;
+    entry.texHeight = h;
+    entry.unitsPerPixel = 1.0f / k;
+    ++gTextRasterisations;
+    return true;
+  }
+
+  void drawText(const TextObject& text, const Affine& m, float alpha) {
+    if (text.text().empty()) return;
+    const int pixelSize = static_cast<int>(std::lround(text.fontSize() * linearScale(m)));
+    if (pixelSize < 1) return;
+    TextEntry& entry = texts[&text];
+    const auto self = entry.owner.lock();
+    if (self.get() != &text || entry.revision != text.revision() || entry.pixelSize != pixelSize) {
+      entry.owner = text.weak_from_this();
+      entry.revision = text.revision();
+      entry.pixelSize = pixelSize;
+      rasterise(text, pixelSize, entry);
+    }
+    if (entry.texture == nullptr) return;
+    const Point o = text.rectOrigin();
+    const float w = static_cast<float>(entry.texWidth) * entry.unitsPerPixel;
+    const float h = static_cast<float>(entry.texHeight) * entry.unitsPerPixel;
+    // Keep the anchor point where the measured box puts it.
+    const float x0 = o.x + (text.width() - w) * text.anchorX;
+    const float y0 = o.y + (text.height() - h) * text.anchorY;
+    const bool axisAligned = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+    texturedQuad(entry.texture, m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1, toSDL(text.fillColor, alpha),
+                 axisAligned);
+  }
+
+  void sweepTexts() {
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (it->second.owner.expired()) {
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // ---- the tree ----------------------------------------------------------------------------
+
+  void drawObject(const DisplayObject& obj, const Affine& parentToPixels, float parentAlpha) {
+    if (!obj.isVisible) return;
+    const float alpha = parentAlpha * obj.alpha;
+    if (alpha <= 0) return;
+    const Affine m = obj.localToParent().then(parentToPixels);
+    switch (obj.kind()) {
+      case ObjectKind::Group:
+        for (const auto& child : static_cast<const Group&>(obj).children())
+          drawObject(*child, m, alpha);
+        break;
+      case ObjectKind::Rect:
+      case ObjectKind::RoundedRect:
+      case ObjectKind::Circle:
+        drawShape(static_cast<const ShapeObject&>(obj), m, alpha);
+        break;
+      case ObjectKind::Line:
+        drawLine(static_cast<const LineShape&>(obj), m, alpha);
+        break;
+      case ObjectKind::Text:
+        drawText(static_cast<const TextObject&>(obj), m, alpha);
+        break;
+      case ObjectKind::Image:
+        drawImage(static_cast<const ImageObject&>(obj), m, alpha);
+        break;
+      case ObjectKind::SheetImage:
+        drawSheetImage(static_cast<const SheetImage&>(obj), m, alpha);
+        break;
+      case ObjectKind::Other:
+        break;
+    }
+  }
 };
 
 StageRenderer::StageRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
@@ -13,16 +543,20 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Im
 StageRenderer::~StageRenderer() = default;
 
 void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
-  (void)root;
-  (void)viewport;
-  if (impl_->renderer == nullptr) return;
-  SDL_SetRenderDrawColor(impl_->renderer, static_cast<Uint8>(clearColor.r * 255),
-                         static_cast<Uint8>(clearColor.g * 255),
-                         static_cast<Uint8>(clearColor.b * 255),
-                         static_cast<Uint8>(clearColor.a * 255));
-  SDL_RenderClear(impl_->renderer);
+  Impl& im = *impl_;
+  if (im.renderer == nullptr) return;
+  const SDL_Color c = toSDL(clearColor, 1);
+  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(im.renderer);
+  SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+  const Affine toPixels{viewport.scale, 0, 0, viewport.scale, viewport.offsetX, viewport.offsetY};
+  im.batchTexture = nullptr;
+  im.drawObject(root, toPixels, 1.0f);
+  im.flush();
+  if (++im.frame % kSweepInterval == 0) im.sweepTexts();
 }
 
-long textRasterisations() { return 0; }
+long textRasterisations() { return gTextRasterisations.load(); }
 
 }  // namespace eng
