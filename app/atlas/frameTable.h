@@ -1,0 +1,95 @@
+#pragma once
+// Frame tables of the sprite-sheet atlases: where each named frame lies in an atlas image.
+//
+// A table is read from images/<table name><size class>.json in the resource folder (for
+// example images/iconsData800.json beside images/icons800.png). Frames are numbered from 1 in
+// list order; `frameIndex` maps a frame name to its number. A trimmed frame stores only part
+// of its picture: the picture is sourceWidth x sourceHeight and the stored pixels sit at
+// (sourceX, sourceY) inside it. Drawing always uses the untrimmed size.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace app {
+
+struct sheetFrame {
+  int x = 0;  // top-left of the stored pixels in the atlas image, pixels
+  int y = 0;
+  int width = 0;  // size of the stored pixels
+  int height = 0;
+  bool trimmed = false;  // the source fields are given
+  int sourceX = 0;
+  int sourceY = 0;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  int untrimmedWidth() const { return trimmed ? sourceWidth : width; }
+  int untrimmedHeight() const { return trimmed ? sourceHeight : height; }
+};
+
+struct sheetDescription {
+  std::vector<sheetFrame> frames;
+  int sheetContentWidth = 0;  // size of the atlas image at this size class
+  int sheetContentHeight = 0;
+};
+
+class frameTable {
+ public:
+  // A table from its JSON document; empty when the document is not a well-formed frame table
+  // (a frame without whole, non-negative x, y, width and height, partial source fields, a
+  // number in `frameIndex` that names no frame).
+  static std::optional<frameTable> fromJson(const nlohmann::json& doc);
+  // Empty when the file is missing, unreadable or malformed.
+  static std::optional<frameTable> load(const std::filesystem::path& file);
+
+  const sheetDescription& getSheet() const { return sheet_; }
+  // The frame's number (from 1), or nothing when the table has no frame of that name. Names
+  // match exactly, case included.
+  std::optional<int> getFrameIndex(std::string_view name) const;
+  // The frame of that number, or nullptr when out of range.
+  const sheetFrame* frame(int number) const;
+  const std::map<std::string, int, std::less<>>& frameIndex() const { return index_; }
+
+ private:
+  sheetDescription sheet_;
+  std::map<std::string, int, std::less<>> index_;
+};
+
+// The three atlases: table base name and image base name, both completed by the size class.
+struct atlasName {
+  const char* table;  // "iconsData" -> images/iconsData800.json
+  const char* image;  // "images/icons" -> images/icons800.png
+};
+inline constexpr atlasName kIconsAtlas{"iconsData", "images/icons"};
+inline constexpr atlasName kModelVisualsAtlas{"modelVisualsDataA", "images/modelVisualsA"};
+inline constexpr atlasName kModelArrowsAtlas{"modelArrowsData", "images/modelArrows"};
+
+// Finds and keeps the frame tables of the resource folder. One instance, `atlas`.
+class atlasModule {
+ public:
+  // Where the tables are read from; forgets tables read from an earlier folder.
+  void setResourceDir(std::filesystem::path dir);
+  const std::filesystem::path& resourceDir() const { return resourceDir_; }
+
+  // The table "<name><size class>" (iconsData + 800 gives iconsData800), read on first use
+  // and kept; nullptr when it is missing or malformed (asked again, it is looked for again).
+  const frameTable* getTable(std::string_view tableName, int sizeClass);
+  const frameTable* getTable(const atlasName& atlas, int sizeClass) {
+    return getTable(atlas.table, sizeClass);
+  }
+  // "images/icons" + 800 + ".png", relative to the resource folder.
+  static std::string imageFile(const atlasName& atlas, int sizeClass);
+
+ private:
+  std::filesystem::path resourceDir_;
+  std::map<std::string, std::unique_ptr<frameTable>, std::less<>> tables_;
+};
+
+extern atlasModule atlas;
+
+}  // namespace app

@@ -1,0 +1,102 @@
+// The asset build. CMake runs one invocation per output group so that they build in parallel:
+//
+//   pennyrise-assets atlas <layout.json> <atlas name> <art folder> <resource folder>
+//   pennyrise-assets paper <svg> <resource folder>      images/<class>plainPaper.jpg, 3 classes
+//   pennyrise-assets image <svg> <png file>             one picture at the SVG's own size
+//   pennyrise-assets bounds <svg>...                    prints where each SVG's art lies
+//
+// Exit status 0 on success; 1 with a message on standard error otherwise.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/assets/AtlasBuild.h"
+#include "tools/assets/Raster.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "pennyrise-assets: %s\n", message.c_str());
+  return 1;
+}
+
+int runAtlas(const std::vector<std::string>& args) {
+  if (args.size() != 4) return fail("atlas <layout.json> <atlas name> <art folder> <out folder>");
+  std::string error;
+  const std::optional<assets::Layout> layout = assets::readLayout(args[0], error);
+  if (!layout) return fail(error);
+  const assets::AtlasLayout* atlas = assets::findAtlas(*layout, args[1]);
+  if (atlas == nullptr) return fail("the layout has no atlas " + args[1]);
+  if (!assets::buildAtlas(*layout, *atlas, args[2], args[3], error)) return fail(error);
+  return 0;
+}
+
+int runPaper(const std::vector<std::string>& args) {
+  if (args.size() != 2) return fail("paper <svg> <out folder>");
+  std::string error;
+  const std::optional<assets::SvgSize> size = assets::svgSize(args[0], error);
+  if (!size) return fail(error);
+  if (size->width % 4 != 0 || size->height % 4 != 0) {
+    return fail(args[0] + ": the paper's size must divide by 4");
+  }
+  const std::optional<assets::Image> full =
+      assets::renderSvg(args[0], size->width, size->height, error);
+  if (!full) return fail(error);
+  const std::filesystem::path images = std::filesystem::path(args[1]) / "images";
+  if (!assets::writeJpeg(*full, images / "3200plainPaper.jpg", 90, error) ||
+      !assets::writeJpeg(assets::downscale(*full, 2), images / "1600plainPaper.jpg", 90, error) ||
+      !assets::writeJpeg(assets::downscale(*full, 4), images / "800plainPaper.jpg", 90, error)) {
+    return fail(error);
+  }
+  return 0;
+}
+
+int runImage(const std::vector<std::string>& args) {
+  if (args.size() != 2) return fail("image <svg> <png file>");
+  std::string error;
+  const std::optional<assets::SvgSize> size = assets::svgSize(args[0], error);
+  if (!size) return fail(error);
+  const std::optional<assets::Image> image =
+      assets::renderSvg(args[0], size->width, size->height, error);
+  if (!image || !assets::writePng(*image, args[1], error)) return fail(error);
+  return 0;
+}
+
+int runBounds(const std::vector<std::string>& args) {
+  for (const auto& svg : args) {
+    std::string error;
+    const std::optional<assets::SvgSize> size = assets::svgSize(svg, error);
+    if (!size) return fail(error);
+    const std::optional<assets::Image> image =
+        assets::renderSvg(svg, size->width, size->height, error);
+    if (!image) return fail(error);
+    const std::optional<assets::Rect> art = assets::opaqueBounds(*image);
+    if (!art) {
+      std::printf("%s: %dx%d, empty\n", svg.c_str(), size->width, size->height);
+      continue;
+    }
+    // The box at class 800 that holds the art: start rounded down, end rounded up.
+    const int x0 = art->x / 4;
+    const int y0 = art->y / 4;
+    const int x1 = (art->x + art->width + 3) / 4;
+    const int y1 = (art->y + art->height + 3) / 4;
+    std::printf("%s: %dx%d, art %d,%d %dx%d; box at 800 [%d, %d, %d, %d]\n", svg.c_str(),
+                size->width, size->height, art->x, art->y, art->width, art->height, x0, y0, x1 - x0,
+                y1 - y0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return fail("usage: pennyrise-assets atlas|paper|image|bounds ...");
+  const std::string mode = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (mode == "atlas") return runAtlas(args);
+  if (mode == "paper") return runPaper(args);
+  if (mode == "image") return runImage(args);
+  if (mode == "bounds") return runBounds(args);
+  return fail("unknown mode " + mode);
+}
