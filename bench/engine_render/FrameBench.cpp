@@ -1,0 +1,166 @@
+// Frame cost of a busy stage against the floor, both with the software renderer at 1080x1920.
+// The floor is what every frame costs anyway: clearing and drawing one full-screen image.
+// The busy stage is the floor's background plus about 300 objects: texts, tinted rotated
+// sheet frames, shapes and lines. "ratio" is busy frame time over floor frame time.
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/display/Group.h"
+#include "engine/display/ImageObject.h"
+#include "engine/display/ImageSheet.h"
+#include "engine/display/LineShape.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/render/StageRenderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+
+// Writes the fixture images once per run: a full-screen background and a 4-frame atlas.
+struct Fixtures {
+  fs::path dir = fs::temp_directory_path() / ("engine_render_bench_" + std::to_string(getpid()));
+  std::string background = (dir / "background.png").string();
+  std::string atlas = (dir / "atlas.png").string();
+
+  Fixtures() {
+    eng::setResourceDir(PENNYRISE_RESOURCE_DIR);
+    fs::create_directories(dir);
+    SDL_Surface* bg =
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int band = 0; band < 16; ++band) {
+      SDL_Rect r{0, band * kHeight / 16, kWidth, kHeight / 16};
+      SDL_FillRect(bg, &r, SDL_MapRGBA(bg->format, 240, static_cast<Uint8>(230 - band), 210, 255));
+    }
+    IMG_SavePNG(bg, background.c_str());
+    SDL_FreeSurface(bg);
+    SDL_Surface* at = SDL_CreateRGBSurfaceWithFormat(0, 512, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(at, nullptr, 0);
+    for (int i = 0; i < 4; ++i) {
+      SDL_Rect r{i * 128 + 8, 8, 112, 112};
+      SDL_FillRect(at, &r, SDL_MapRGBA(at->format, 255, 255, 255, 255));
+      SDL_Rect hole{i * 128 + 40, 40, 48, 48};
+      SDL_FillRect(at, &hole, SDL_MapRGBA(at->format, 0, 0, 0, 0));
+    }
+    IMG_SavePNG(at, atlas.c_str());
+    SDL_FreeSurface(at);
+  }
+  ~Fixtures() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+Fixtures& fixtures() {
+  static Fixtures f;
+  return f;
+}
+
+std::shared_ptr<eng::Group> floorStage() {
+  auto stage = eng::Group::create();
+  auto bg =
+      eng::ImageObject::create(stage.get(), fixtures().background, kWidth / 2.0f, kHeight / 2.0f);
+  (void)bg;
+  return stage;
+}
+
+std::shared_ptr<eng::Group> busyStage() {
+  auto stage = floorStage();
+  eng::SheetDescription desc;
+  for (int i = 0; i < 4; ++i)
+    desc.frames.push_back({i * 128 + 8, 8, 112, 112, true, 8, 8, 128, 128});
+  desc.sheetContentWidth = 512;
+  desc.sheetContentHeight = 128;
+  auto sheet = eng::ImageSheet::create(fixtures().atlas, desc);
+  auto diagram = eng::Group::create(stage.get());
+  int n = 0;
+  for (int i = 0; i < 100; ++i, ++n) {  // tinted, rotated sheet frames
+    auto img = eng::SheetImage::create(diagram.get(), sheet, 1 + i % 4);
+    img->x = static_cast<float>(60 + (i % 10) * 100);
+    img->y = static_cast<float>(100 + (i / 10) * 170);
+    img->rotation = static_cast<float>(i * 37 % 360);
+    img->setScale(0.6f + 0.05f * static_cast<float>(i % 5));
+    img->setFillColor({0.2f + 0.08f * static_cast<float>(i % 10), 0.6f, 0.9f, 1});
+  }
+  for (int i = 0; i < 80; ++i, ++n) {  // labels and values
+    auto t = eng::TextObject::create(
+        stage.get(), i % 2 ? "Purchasing power" : std::to_string(1000 + i * 37) + " yrs",
+        static_cast<float>(120 + (i % 4) * 270), static_cast<float>(60 + (i / 4) * 92),
+        i % 3 ? "RobotoCondensed-Regular" : "Handlee-Regular", 36);
+    t->setFillColor({0.1f, 0.1f, 0.2f, 1});
+  }
+  for (int i = 0; i < 80; ++i, ++n) {  // buttons, panels, dots
+    const float x = static_cast<float>(70 + (i % 8) * 130);
+    const float y = static_cast<float>(200 + (i / 8) * 170);
+    std::shared_ptr<eng::ShapeObject> s;
+    if (i % 3 == 0)
+      s = eng::RectShape::create(stage.get(), x, y, 110, 40);
+    else if (i % 3 == 1)
+      s = eng::RoundedRectShape::create(stage.get(), x, y, 110, 60, 14);
+    else
+      s = eng::CircleShape::create(stage.get(), x, y, 30);
+    s->setFillColor({0.9f, 0.4f, 0.2f, 0.8f});
+    if (i % 2) {
+      s->strokeWidth = 3;
+      s->setStrokeColor({0.1f, 0.1f, 0.1f, 1});
+    }
+  }
+  for (int i = 0; i < 40; ++i, ++n) {  // graph lines and connectors
+    auto line = eng::LineShape::create(stage.get(), {40, static_cast<float>(100 + i * 45)},
+                                       {300, static_cast<float>(130 + i * 45)});
+    for (int k = 1; k <= 10; ++k)
+      line->append({300.0f + 70 * k, static_cast<float>(100 + i * 45 + (k % 3) * 20)});
+    line->strokeWidth = 4;
+    line->setStrokeColor({0.2f, 0.3f, 0.8f, 1});
+  }
+  return stage;
+}
+
+// Average milliseconds per frame of drawing `stage`, drawn `frames` times after a warm-up.
+double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  r.draw(stage, vp);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+         frames;
+}
+
+void BM_FloorFrame(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer());
+  auto stage = floorStage();
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  renderer.draw(*stage, vp);
+  for (auto _ : state) renderer.draw(*stage, vp);
+}
+BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BusyStageFrame(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer());
+  auto stage = busyStage();
+  auto floor = floorStage();
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  renderer.draw(*stage, vp);  // first frame rasterises the texts and loads the textures
+  for (auto _ : state) renderer.draw(*stage, vp);
+  const double busyMs = msPerFrame(renderer, *stage, 20);
+  const double floorMs = msPerFrame(renderer, *floor, 20);
+  state.counters["objects"] = 300;
+  state.counters["busy_ms"] = busyMs;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["ratio"] = busyMs / floorMs;
+}
+BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,350 @@
+// Render checks on the pixels of a captured PNG: the tree is drawn into a headless canvas,
+// saved, loaded back and sampled. Fixture images are written here, so the tests do not depend
+// on the app's artwork.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/display/Group.h"
+#include "engine/display/ImageObject.h"
+#include "engine/display/ImageSheet.h"
+#include "engine/display/LineShape.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/render/StageRenderer.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RGBA {
+  int r, g, b, a;
+};
+
+std::ostream& operator<<(std::ostream& os, const RGBA& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// Fills rectangles of a new ARGB surface and writes it as a PNG.
+struct Fill {
+  SDL_Rect rect;
+  RGBA colour;
+};
+
+void writePNG(const fs::path& file, int w, int h, std::initializer_list<Fill> fills) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, 0);
+  for (const Fill& f : fills) {
+    SDL_FillRect(
+        s, &f.rect,
+        SDL_MapRGBA(s->format, static_cast<Uint8>(f.colour.r), static_cast<Uint8>(f.colour.g),
+                    static_cast<Uint8>(f.colour.b), static_cast<Uint8>(f.colour.a)));
+  }
+  ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(s);
+}
+
+class Render : public ::testing::Test {
+ protected:
+  static constexpr int kW = 200;
+  static constexpr int kH = 200;
+
+  void SetUp() override {
+    setResourceDir(PENNYRISE_RESOURCE_DIR);
+    dir = fs::temp_directory_path() / ("engine_display_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    stage->anchorX = stage->anchorY = 0;
+  }
+  void TearDown() override {
+    if (shot) SDL_FreeSurface(shot);
+    fs::remove_all(dir);
+  }
+
+  // Draws the stage, saves the PNG and loads it back for sampling.
+  void capture(Color clear = {0, 0, 0, 1}) {
+    renderer.clearColor = clear;
+    renderer.draw(*stage, {1, 0, 0, kW, kH});
+    const fs::path png = dir / "capture.png";
+    ASSERT_TRUE(canvas.savePNG(png));
+    if (shot) SDL_FreeSurface(shot);
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+  }
+
+  RGBA at(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
+    const Uint32 v = reinterpret_cast<const Uint32*>(row)[x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, shot->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+  }
+
+  void expectColour(int x, int y, RGBA want, const std::string& what, int tolerance = 3) const {
+    const RGBA got = at(x, y);
+    EXPECT_TRUE(std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                std::abs(got.b - want.b) <= tolerance)
+        << what << " at (" << x << ", " << y << "): expected " << want << ", got " << got;
+  }
+
+  fs::path dir;
+  HeadlessCanvas canvas{kW, kH};
+  StageRenderer renderer{canvas.renderer()};
+  std::shared_ptr<Group> stage = Group::create();
+  SDL_Surface* shot = nullptr;
+};
+
+TEST_F(Render, CanvasWorksWithoutVideoAndSavesAReadablePNG) {
+  ASSERT_TRUE(canvas.ok());
+  RectShape::create(stage.get(), 50, 50, 20, 20)->setFillColor({0, 1, 0, 1});
+  capture({0, 0, 1, 1});
+  expectColour(50, 50, {0, 255, 0, 255}, "rect");
+  expectColour(150, 150, {0, 0, 255, 255}, "clear colour");
+  const Color direct = canvas.pixel(50, 50);
+  EXPECT_NEAR(direct.g, 1, 0.02);
+  EXPECT_FALSE(canvas.savePNG(dir / "no-such-folder" / "x.png"));
+}
+
+TEST_F(Render, TintMultipliesThePixels) {
+  const fs::path file = dir / "tile.png";
+  writePNG(file, 20, 20, {{{0, 0, 20, 20}, {200, 100, 240, 255}}});
+  const struct {
+    const char* what;
+    Color tint;
+    RGBA want;
+  } cases[] = {
+      {"no tint", {1, 1, 1, 1}, {200, 100, 240, 255}},
+      {"halved red and blue", {0.5f, 1, 0.5f, 1}, {100, 100, 120, 255}},
+      {"black", {0, 0, 0, 1}, {0, 0, 0, 255}},
+  };
+  auto img = ImageObject::create(stage.get(), file.string(), 100, 100);
+  ASSERT_TRUE(img->loaded());
+  EXPECT_FLOAT_EQ(img->width(), 20);
+  auto sheet = ImageSheet::create(file.string(), {{{0, 0, 20, 20}}, 20, 20});
+  auto frame = SheetImage::create(stage.get(), sheet, 1);
+  frame->x = 40;
+  frame->y = 40;
+  for (const auto& c : cases) {
+    img->setFillColor(c.tint);
+    frame->setFillColor(c.tint);
+    capture({0, 0, 0, 1});
+    expectColour(100, 100, c.want, std::string("image, ") + c.what);
+    expectColour(40, 40, c.want, std::string("sheet frame, ") + c.what);
+  }
+}
+
+// A sheet with a red 10x10 block whose untrimmed picture is 40x30, stored at offset (20, 5).
+TEST_F(Render, ATrimmedFrameSitsAtItsSourceOffsetInTheUntrimmedRectangle) {
+  const fs::path file = dir / "sheet.png";
+  writePNG(file, 64, 32,
+           {{{2, 2, 10, 10}, {255, 0, 0, 255}},   // frame 1: trimmed red block
+            {{20, 2, 12, 20}, {0, 255, 0, 255}},  // frame 2: green, stored wider than untrimmed
+            {{40, 0, 24, 32}, {255, 255, 255, 255}}});  // unused white, must never show
+  SheetFrame red{2, 2, 10, 10, true, 20, 5, 40, 30};
+  SheetFrame green{20, 2, 12, 20, true, 0, 0, 10, 20};
+  auto sheet = ImageSheet::create(file.string(), {{red, green}, 64, 32});
+
+  auto img = SheetImage::create(stage.get(), sheet, 1);
+  img->x = 100;  // centred: the untrimmed rectangle spans 80..120 x 85..115
+  img->y = 100;
+  EXPECT_FLOAT_EQ(img->width(), 40);
+  EXPECT_FLOAT_EQ(img->height(), 30);
+  auto overhang = SheetImage::create(stage.get(), sheet, 2);
+  overhang->anchorX = overhang->anchorY = 0;
+  overhang->x = 20;
+  overhang->y = 150;
+  EXPECT_FLOAT_EQ(overhang->width(), 10);
+  auto missing = SheetImage::create(stage.get(), sheet, 3);
+  auto zero = SheetImage::create(stage.get(), sheet, 0);
+  missing->x = zero->x = 160;
+  missing->y = zero->y = 40;
+  EXPECT_EQ(missing->width(), 0);
+  capture();
+
+  const struct {
+    int x, y;
+    RGBA want;
+    const char* what;
+  } probes[] = {
+      {100, 90, {255, 0, 0, 255}, "stored pixels at (80+20, 85+5)"},
+      {109, 99, {255, 0, 0, 255}, "last stored pixel"},
+      {98, 95, {0, 0, 0, 255}, "left of the stored pixels"},
+      {111, 95, {0, 0, 0, 255}, "right of the stored pixels"},
+      {100, 101, {0, 0, 0, 255}, "below the stored pixels"},
+      {25, 160, {0, 255, 0, 255}, "overhanging frame inside its untrimmed width"},
+      {30, 160, {0, 0, 0, 255}, "overhanging column cut at the untrimmed width"},
+      {160, 40, {0, 0, 0, 255}, "frame numbers out of range draw nothing"},
+  };
+  for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what);
+}
+
+TEST_F(Render, RotationAndFlipsMoveThePixels) {
+  // A 40x10 image: left half red, right half blue.
+  const fs::path file = dir / "bar.png";
+  writePNG(file, 40, 10, {{{0, 0, 20, 10}, {255, 0, 0, 255}}, {{20, 0, 20, 10}, {0, 0, 255, 255}}});
+  const struct {
+    const char* what;
+    float rotation, xScale, yScale;
+    Point redProbe, blueProbe;
+  } cases[] = {
+      {"upright", 0, 1, 1, {90, 100}, {110, 100}},
+      {"rotated 90 clockwise: red on top", 90, 1, 1, {100, 90}, {100, 110}},
+      {"rotated 180", 180, 1, 1, {110, 100}, {90, 100}},
+      {"flipped horizontally", 0, -1, 1, {110, 100}, {90, 100}},
+      {"rotated -90 (counter-clockwise)", -90, 1, 1, {100, 110}, {100, 90}},
+  };
+  auto img = ImageObject::create(stage.get(), file.string(), 100, 100);
+  for (const auto& c : cases) {
+    img->rotation = c.rotation;
+    img->xScale = c.xScale;
+    img->yScale = c.yScale;
+    capture();
+    expectColour(static_cast<int>(c.redProbe.x), static_cast<int>(c.redProbe.y), {255, 0, 0, 255},
+                 std::string(c.what) + ", red");
+    expectColour(static_cast<int>(c.blueProbe.x), static_cast<int>(c.blueProbe.y), {0, 0, 255, 255},
+                 std::string(c.what) + ", blue");
+  }
+  // A shape under a rotated group: a 60x10 bar turned upright covers (100, 75) but not (125, 100).
+  img->isVisible = false;
+  auto g = Group::create(stage.get());
+  g->x = 100;
+  g->y = 100;
+  g->rotation = 90;
+  RectShape::create(g.get(), 0, 0, 60, 10);
+  capture();
+  expectColour(100, 75, {255, 255, 255, 255}, "rotated group's bar");
+  expectColour(125, 100, {0, 0, 0, 255}, "where the unrotated bar would be");
+}
+
+TEST_F(Render, AlphaAndGroupAlphaMultiply) {
+  const struct {
+    const char* what;
+    float groupAlpha, alpha;
+    bool groupVisible;
+    int want;
+  } cases[] = {
+      {"opaque", 1, 1, true, 255},
+      {"half", 1, 0.5f, true, 128},
+      {"half in a half group", 0.5f, 0.5f, true, 64},
+      {"alpha 0", 1, 0, true, 0},
+      {"hidden group", 1, 1, false, 0},
+  };
+  auto g = Group::create(stage.get());
+  auto rect = RectShape::create(g.get(), 100, 100, 50, 50);
+  auto circle = CircleShape::create(g.get(), 40, 40, 20);
+  for (const auto& c : cases) {
+    g->alpha = c.groupAlpha;
+    g->isVisible = c.groupVisible;
+    rect->alpha = c.alpha;
+    circle->alpha = c.alpha;
+    capture();
+    expectColour(100, 100, {c.want, c.want, c.want, 255}, std::string("rect, ") + c.what);
+    expectColour(40, 40, {c.want, c.want, c.want, 255}, std::string("circle, ") + c.what);
+  }
+}
+
+TEST_F(Render, ShapeEdgesAreAntiAliased) {
+  // A white rect from x = 50.5: the pixel column 50 is half covered.
+  auto rect = RectShape::create(stage.get(), 50.5f, 20, 40, 20);
+  rect->anchorX = rect->anchorY = 0;
+  // A rotated rect: its slanted edges must show grey steps, not only black and white.
+  auto tilted = RectShape::create(stage.get(), 100, 120, 60, 60);
+  tilted->rotation = 30;
+  capture();
+  const RGBA edge = at(50, 30);
+  EXPECT_GT(edge.r, 60) << "edge pixel " << edge;
+  EXPECT_LT(edge.r, 200) << "edge pixel " << edge;
+  expectColour(49, 30, {0, 0, 0, 255}, "outside");
+  expectColour(52, 30, {255, 255, 255, 255}, "inside");
+  int partial = 0;
+  for (int y = 80; y < 160; ++y) {
+    for (int x = 50; x < 150; ++x) {
+      const int v = at(x, y).r;
+      if (v > 30 && v < 225) ++partial;
+    }
+  }
+  EXPECT_GT(partial, 40) << "grey pixels along the rotated edges";
+}
+
+TEST_F(Render, StrokesLinesAndRoundedCorners) {
+  auto box = RectShape::create(stage.get(), 50, 50, 60, 60);  // 20..80
+  box->setFillColor({0, 0, 1, 1});
+  box->strokeColor = {1, 0, 0, 1};
+  box->strokeWidth = 6;  // 17..23 on the left edge
+  auto line = LineShape::create(stage.get(), {120, 20}, {180, 20});
+  line->append({180, 80});
+  line->strokeWidth = 4;
+  line->setStrokeColor({0, 1, 0, 1});
+  auto rounded = RoundedRectShape::create(stage.get(), 150, 150, 80, 80, 30);  // 110..190
+  capture();
+  const struct {
+    int x, y;
+    RGBA want;
+    const char* what;
+  } probes[] = {
+      {20, 50, {255, 0, 0, 255}, "stroke on the edge"},
+      {50, 50, {0, 0, 255, 255}, "fill inside"},
+      {14, 50, {0, 0, 0, 255}, "outside the stroke"},
+      {150, 20, {0, 255, 0, 255}, "horizontal segment"},
+      {180, 50, {0, 255, 0, 255}, "vertical segment after the joint"},
+      {150, 26, {0, 0, 0, 255}, "beside the line"},
+      {112, 112, {0, 0, 0, 255}, "cut corner of the rounded rect"},
+      {150, 112, {255, 255, 255, 255}, "rounded rect top edge"},
+  };
+  for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what, 8);
+}
+
+TEST_F(Render, TextIsDrawnInItsColourInsideItsMeasuredBox) {
+  auto t = TextObject::create(stage.get(), "HHHH", 100, 100, "RobotoCondensed-Regular", 40);
+  t->setFillColor({1, 1, 0, 1});
+  capture();
+  const Bounds b = t->contentBounds();
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const RGBA c = at(x, y);
+      if (c.r < 128) continue;
+      EXPECT_LT(c.b, 40) << "text must be yellow at (" << x << ", " << y << ")";
+      if (b.contains({x + 0.5f, y + 0.5f}))
+        ++inside;
+      else
+        ++outside;
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Render, ViewportScalesAndOffsetsTheContent) {
+  auto rect = RectShape::create(stage.get(), 10, 10, 10, 10);  // 5..15
+  rect->setFillColor({1, 0, 0, 1});
+  renderer.draw(*stage, {4, 20, 30, kW, kH});  // 5..15 -> 40..100, +offset
+  EXPECT_GT(canvas.pixel(62, 72).r, 0.95f);
+  EXPECT_LT(canvas.pixel(118, 72).r, 0.05f);
+  EXPECT_LT(canvas.pixel(62, 128).r, 0.05f);
+}
+
+TEST_F(Render, MissingImagesDrawNothingAndLogOnce) {
+  LogCapture log;
+  auto img = ImageObject::createSized(stage.get(), (dir / "absent.png").string(), 50, 50);
+  img->x = img->y = 100;
+  EXPECT_FALSE(img->loaded());
+  capture();
+  capture();
+  expectColour(100, 100, {0, 0, 0, 255}, "missing image");
+  EXPECT_GE(log.lines().size(), 1u);
+  EXPECT_LE(log.lines().size(), 2u);  // once when made, at most once more when drawn
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,106 @@
+// Text measurement with the real fonts, and the text texture cache: a text is rasterised
+// again only when its content, font, size or wrapping changes.
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/display/TextObject.h"
+#include "engine/render/StageRenderer.h"
+
+namespace eng {
+namespace {
+
+class Text : public ::testing::Test {
+ protected:
+  void SetUp() override { setResourceDir(PENNYRISE_RESOURCE_DIR); }
+  std::shared_ptr<Group> stage = Group::create();
+};
+
+TEST_F(Text, MeasuresRightAfterCreationWithEachFont) {
+  for (const char* font : {"RobotoCondensed-Regular", "Handlee-Regular", kSystemFont}) {
+    auto shortText = TextObject::create(stage.get(), "Salary", 0, 0, font, 40);
+    auto longText = TextObject::create(stage.get(), "Salary and price", 0, 0, font, 40);
+    auto bigText = TextObject::create(stage.get(), "Salary", 0, 0, font, 80);
+    EXPECT_GT(shortText->width(), 40) << font;
+    EXPECT_GT(longText->width(), shortText->width()) << font;
+    EXPECT_NEAR(bigText->width(), 2 * shortText->width(), 0.15 * shortText->width()) << font;
+    EXPECT_GE(shortText->height(), 40) << font;
+    EXPECT_LT(shortText->height(), 80) << font;
+  }
+}
+
+TEST_F(Text, WrapsAtTheWidthAndBreaksOverlongWords) {
+  TextOptions o;
+  o.text = "one two three four five six seven eight nine ten";
+  o.font = "RobotoCondensed-Regular";
+  o.fontSize = 30;
+  auto single = TextObject::create(stage.get(), o);
+  o.wrapWidth = 150;
+  auto wrapped = TextObject::create(stage.get(), o);
+  ASSERT_EQ(single->layout().lines.size(), 1u);
+  EXPECT_GT(wrapped->layout().lines.size(), 2u);
+  EXPECT_FLOAT_EQ(wrapped->width(), 150);
+  EXPECT_NEAR(wrapped->height(), single->height() * wrapped->layout().lines.size(), 0.5);
+  for (float w : wrapped->layout().lineWidths) EXPECT_LE(w, 150);
+  std::string joined;
+  for (const auto& line : wrapped->layout().lines) joined += (joined.empty() ? "" : " ") + line;
+  EXPECT_EQ(joined, o.text) << "wrapping must keep every word";
+
+  o.text = "Purchasingpowerpurchasingpower";
+  o.wrapWidth = 60;
+  auto word = TextObject::create(stage.get(), o);
+  EXPECT_GT(word->layout().lines.size(), 1u);
+  for (float w : word->layout().lineWidths) EXPECT_LE(w, 60);
+
+  wrapped->setText("a\nb\n\nc");  // explicit newlines, an empty line kept
+  EXPECT_EQ(wrapped->layout().lines.size(), 4u);
+}
+
+TEST_F(Text, AMissingFontMeasuresZeroAndLogsOnce) {
+  LogCapture log;
+  auto t = TextObject::create(stage.get(), "hello", 0, 0, "NoSuchFont", 20);
+  auto again = TextObject::create(stage.get(), "hello", 0, 0, "NoSuchFont", 30);
+  EXPECT_EQ(t->width(), 0);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("NoSuchFont"));
+}
+
+TEST_F(Text, RasterisedOnlyWhenContentFontSizeOrWrappingChanges) {
+  HeadlessCanvas canvas(200, 100);
+  StageRenderer renderer(canvas.renderer());
+  auto t = TextObject::create(stage.get(), "12 yrs", 100, 50, "RobotoCondensed-Regular", 24);
+  const Viewport vp{1, 0, 0, 200, 100};
+  auto rasterisedBy = [&](const std::function<void()>& change) {
+    const long before = textRasterisations();
+    change();
+    renderer.draw(*stage, vp);
+    return textRasterisations() - before;
+  };
+  EXPECT_EQ(rasterisedBy([] {}), 1) << "first draw";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    long want;
+  } steps[] = {
+      {"unchanged", [] {}, 0},
+      {"moved, recoloured, faded, rotated 180",
+       [&] {
+         t->x = 80;
+         t->setFillColor({1, 0, 0, 1});
+         t->alpha = 0.5f;
+         t->rotation = 180;
+       },
+       0},
+      {"same text set again", [&] { t->setText("12 yrs"); }, 0},
+      {"new text", [&] { t->setText("13 yrs"); }, 1},
+      {"new font", [&] { t->setFont("Handlee-Regular"); }, 1},
+      {"new size", [&] { t->setFontSize(30); }, 1},
+      {"wrapped", [&] { t->setWrapWidth(150); }, 1},
+      {"scaled on screen", [&] { t->setScale(2); }, 1},
+      {"hidden", [&] { t->isVisible = false; }, 0},
+      {"shown again", [&] { t->isVisible = true; }, 0},
+  };
+  for (const auto& s : steps) EXPECT_EQ(rasterisedBy(s.change), s.want) << s.what;
+}
+
+}  // namespace
+}  // namespace eng
