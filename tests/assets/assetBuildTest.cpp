@@ -1,0 +1,117 @@
+// Rules of the asset build itself: art that does not fit its box stops the build, layouts
+// that crowd frames are refused, and the reductions between classes are exact.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tools/assets/AtlasBuild.h"
+#include "tools/assets/Raster.h"
+
+namespace {
+
+std::filesystem::path writeSvg(const std::string& name, const std::string& body, int w, int h) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "asset_build_test";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / (name + ".svg");
+  std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h
+                      << "'>" << body << "</svg>";
+  return file;
+}
+
+TEST(AssetBuild, ArtOutsideItsBoxStopsTheBuild) {
+  // 40x40 at 3200 is 10x10 at 800; a box of [2, 2, 6, 6] holds 8..32 at 3200.
+  const auto inside = writeSvg("inside", "<rect x='8' y='8' width='24' height='24'/>", 40, 40);
+  const auto spills = writeSvg("spills", "<rect x='8' y='8' width='26' height='24'/>", 40, 40);
+  assets::FrameLayout frame{"probe", 1, 1, assets::Rect{2, 2, 6, 6}};
+  std::string error;
+  const auto ok = assets::renderFrame(frame, inside, error);
+  ASSERT_TRUE(ok.has_value()) << error;
+  EXPECT_EQ(ok->box, (assets::Rect{8, 8, 24, 24}));
+  EXPECT_EQ(ok->stored.width(), 24);
+  EXPECT_EQ(ok->untrimmedWidth, 40);
+
+  EXPECT_FALSE(assets::renderFrame(frame, spills, error).has_value());
+  EXPECT_NE(error.find("probe"), std::string::npos) << error;
+}
+
+TEST(AssetBuild, PlacementNeedsTheBorderAndTheGap) {
+  assets::Layout layout;
+  assets::AtlasLayout atlas;
+  atlas.name = "probe";
+  atlas.sheetWidth = 30;
+  atlas.sheetHeight = 12;
+  auto frameAt = [](const char* name, int x, int y) {
+    return assets::FrameLayout{name, x, y, assets::Rect{0, 0, 10, 10}};
+  };
+  struct Case {
+    const char* what;
+    std::vector<assets::FrameLayout> frames;
+    size_t problems;
+  };
+  const Case cases[] = {
+      {"two frames a gap apart", {frameAt("a", 1, 1), frameAt("b", 13, 1)}, 0},
+      {"one pixel too close", {frameAt("a", 1, 1), frameAt("b", 12, 1)}, 1},
+      {"overlapping", {frameAt("a", 1, 1), frameAt("b", 5, 1)}, 1},
+      {"on the sheet's edge", {frameAt("a", 0, 1)}, 1},
+      {"past the bottom border", {frameAt("a", 1, 2)}, 1},
+      {"past the right border", {frameAt("a", 20, 1)}, 1},
+  };
+  for (const auto& c : cases) {
+    atlas.frames = c.frames;
+    EXPECT_EQ(assets::checkPlacement(layout, atlas).size(), c.problems) << c.what;
+  }
+}
+
+TEST(AssetBuild, HalvesRoundUp) {
+  const int cases[][3] = {{726, 4, 182}, {726, 2, 363}, {469, 2, 235}, {469, 4, 117},
+                          {198, 4, 50},  {198, 2, 99},  {244, 4, 61},  {1000, 4, 250}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(assets::divideHalfUp(c[0], c[1]), c[2]) << c[0] << " / " << c[1];
+  }
+}
+
+// A stored frame shrinks to the mean of each block; an edge half covered keeps the colour of
+// the covered half (premultiplied averaging), rather than darkening towards transparent black.
+TEST(AssetBuild, DownscaleAveragesPremultipliedBlocks) {
+  assets::Image image(4, 2);
+  const unsigned red = 0xffff0000U;
+  for (int y = 0; y < 2; ++y) {
+    std::memcpy(image.data() + y * image.stride() + 0, &red, 4);  // left block: half red
+    std::memcpy(image.data() + y * image.stride() + 8, &red, 4);  // right block: all red
+    std::memcpy(image.data() + y * image.stride() + 12, &red, 4);
+  }
+  cairo_surface_mark_dirty(image.surface());
+  const assets::Image small = assets::downscale(image, 2);
+  ASSERT_EQ(small.width(), 2);
+  ASSERT_EQ(small.height(), 1);
+  EXPECT_EQ(small.pixel(0, 0), 0x80800000U);  // half alpha, premultiplied red at half
+  EXPECT_EQ(small.pixel(1, 0), red);
+}
+
+TEST(AssetBuild, PackedTableNumbersFramesIgnoringCase) {
+  const auto square = writeSvg("square", "<rect width='40' height='40'/>", 40, 40);
+  assets::AtlasLayout atlas;
+  atlas.name = "probe";
+  atlas.sheetWidth = 50;
+  atlas.sheetHeight = 12;
+  atlas.frames = {
+      {"zeta", 1, 1, std::nullopt}, {"Beta", 13, 1, std::nullopt}, {"alpha", 25, 1, std::nullopt}};
+  std::vector<assets::RenderedFrame> frames;
+  std::string error;
+  for (const auto& f : atlas.frames) {
+    auto r = assets::renderFrame(f, square, error);
+    ASSERT_TRUE(r.has_value()) << error;
+    frames.push_back(std::move(*r));
+  }
+  const assets::BuiltSheet sheet = assets::packSheet(atlas, frames, 1600);
+  EXPECT_EQ(sheet.table["frameIndex"]["alpha"], 1);
+  EXPECT_EQ(sheet.table["frameIndex"]["Beta"], 2);
+  EXPECT_EQ(sheet.table["frameIndex"]["zeta"], 3);
+  EXPECT_EQ(sheet.table["sheet"]["frames"][0]["x"], 50);  // alpha at 25 doubled
+  EXPECT_EQ(sheet.table["sheet"]["frames"][0]["width"], 20);
+  EXPECT_FALSE(sheet.table["sheet"]["frames"][0].contains("sourceX"));  // stored whole
+  EXPECT_EQ(sheet.table["sheet"]["sheetContentWidth"], 100);
+  EXPECT_EQ(sheet.image.width(), 100);
+}
+
+}  // namespace
