@@ -1,0 +1,40 @@
+#pragma once
+// The persisted app state, one JSON object kept in appData.json in the documents folder. It is
+// read once, when the module is built; afterwards the table in memory is the truth and every
+// save rewrites the whole file. A missing, empty or non-JSON file, or JSON that is not an
+// object, gives the fresh state, which is written at once.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/data.h"
+
+namespace app {
+
+class appDataModule {
+ public:
+  static constexpr const char* kFileName = "appData.json";
+
+  explicit appDataModule(dataModule& data);
+
+  // Whether the key is set: missing keys, false and null read false; any other value reads
+  // true (the unlock lists, for example).
+  bool get(const std::string& key) const;
+  // Sets a flag in memory; call save to keep it.
+  void set(const std::string& key, bool value);
+
+  // Writes the whole table to appData.json. A failed write changes nothing in memory.
+  bool save();
+
+  nlohmann::json& table() { return table_; }
+  const nlohmann::json& table() const { return table_; }
+
+  // The state of a first start: both unlock lists holding the single value true.
+  static nlohmann::json freshState();
+
+ private:
+  dataModule& data_;
+  nlohmann::json table_;
+};
+
+}  // namespace app

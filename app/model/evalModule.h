@@ -1,0 +1,73 @@
+#pragma once
+// The equation evaluator. Equations are plain text ("salary*annualRaise/100"); evaluation
+// rewrites the text: names become the text form of their values, then a fixed series of
+// passes each replaces the leftmost match of one kind of operation by the text of its result,
+// until none is left.
+//
+// Passes, in order, each repeated until it no longer matches:
+//   1. function calls   name(args)            (args hold no parentheses)
+//   2. parentheses      (expr)                (innermost first; a call left by pass 1 is
+//                                              evaluated here once its arguments are plain)
+//   3. * / %            4. + -                5. comparisons > >= < <= == ~=
+//   6. &&               7. ||
+// A number token is any number of minus signs, then digits and points with an optional
+// exponent (1e-05, 1e+14), or "inf" / "nan"; so every text form a result can take reads back
+// as the same value. Results are written as %.14g.
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/variableClass.h"
+#include "engine/base/SystemServices.h"
+
+namespace app {
+
+class evalModule {
+ public:
+  // Texts longer than this are not evaluated (logged once); equations of a model are short.
+  static constexpr size_t kMaxExpressionLength = 8192;
+
+  // Alerts go to `services` when given; the random functions draw from a generator seeded
+  // with `seed`.
+  explicit evalModule(eng::SystemServices* services = nullptr, std::uint64_t seed = 1);
+
+  // Keys of the variables that the equation names, in order of appearance and with repeats,
+  // or nothing when it names none. A word that is neither a variable, a function nor a number
+  // raises the alert "Error in <varName> eqn".
+  std::optional<keyList> Factors(std::string_view eqn, const varMap& vars,
+                                 std::string_view varName);
+
+  // The equation's value as text: names replaced by their current values (unknown names by
+  // 0, function names kept), then reduced by Math.
+  std::string String(std::string_view eqn, const varMap& vars);
+
+  // Reduces an expression of numbers, operators, parentheses and function calls; returns the
+  // remaining text (one number for a well-formed expression).
+  std::string Math(std::string_view expr);
+
+  // Reads a result text as a number: an optional "+", then one number token. Nothing for
+  // anything else.
+  static std::optional<double> toNumber(std::string_view text);
+
+  // %.14g.
+  static std::string textForm(double v);
+
+  void seed(std::uint64_t s) { rng_.seed(s); }
+  void setServices(eng::SystemServices* services) { services_ = services; }
+
+ private:
+  void reduce(std::string& s);
+  bool callPass(std::string& s, bool innermostOnly);
+  double callFunction(std::string_view name, std::string_view args);
+  double argument(std::string_view text);
+
+  eng::SystemServices* services_;
+  std::mt19937_64 rng_;
+  bool tooLongLogged_ = false;
+  std::string scratch_;
+};
+
+}  // namespace app

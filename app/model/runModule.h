@@ -1,0 +1,73 @@
+#pragma once
+// The simulation run: orders the live model's variables once into the run array, then
+// computes every variable at every time point from 0 to the run time, rounding each value to
+// three decimals. A finished run goes to the diagram (takeRunData), then to the graphs
+// (takeRunData, setScales), then into baselineRun.json in the documents folder.
+//
+// A model that cannot be run (no time stock or unitTime flow, a flow or factor missing from
+// the model, a cycle of flows, auxiliaries and table functions through no stock, an equation
+// that gives no number, a time step that is not above zero) is logged; the run stops, the
+// variables are initialized again and the previous run data stays.
+#include <memory>
+#include <vector>
+
+#include "app/core/data.h"
+#include "app/core/runData.h"
+#include "app/model/modelClass.h"
+#include "app/model/runDataConsumer.h"
+
+namespace app {
+
+class runModule {
+ public:
+  static constexpr const char* kRunFileName = "baselineRun.json";
+  // More time points than this are refused (a run time far beyond the time step).
+  static constexpr double kMaxTimePoints = 1e6;
+
+  // `data` receives baselineRun.json after each run; nullptr writes nothing.
+  explicit runModule(dataModule* data = nullptr);
+
+  void setDiagram(runDataConsumer* diagram) { diagram_ = diagram; }
+  void setGraphs(runDataConsumer* graphs) { graphs_ = graphs; }
+
+  // Makes the model the live model. With prepareOnly it only initializes the variables (or
+  // builds the run array when there is none yet); otherwise it runs. The first call in the
+  // life of this module then asks the diagram for its default state. Returns false when the
+  // model could not be run or prepared.
+  bool setLiveModel(std::shared_ptr<modelClass> model, bool prepareOnly = false);
+
+  // One full run of the live model. Returns false, leaving runData as it was, when the model
+  // cannot be run.
+  bool run();
+
+  const std::vector<variablePtr>& giveRunArray() const { return runArray; }
+
+  // Computes one variable once. False when it cannot (a missing flow or input, an equation
+  // without a number).
+  bool calculateVar(variableClass& var);
+
+  runDataPtr runData;
+  std::vector<variablePtr> runArray;
+  bool runArraySetupDone = false;
+  bool notFirstSetLiveModel = false;
+
+ private:
+  bool takeSettings();
+  bool buildRunArray();
+  bool place(const variablePtr& var, std::vector<const variableClass*>& inProgress);
+  void initializeAll();
+  double currentValue(std::string_view key, bool& ok) const;
+
+  dataModule* data_;
+  runDataConsumer* diagram_ = nullptr;
+  runDataConsumer* graphs_ = nullptr;
+  std::shared_ptr<modelClass> liveModel_;
+  double timeStep_ = 0.25;
+  double runTime_ = 0;
+  const varMap* vars_ = nullptr;
+};
+
+// The nearest thousandth, halves rounded up: floor(1000 v + 0.5) / 1000.
+double roundTo3(double v);
+
+}  // namespace app
