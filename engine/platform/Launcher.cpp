@@ -1,0 +1,108 @@
+#include "engine/platform/Launcher.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/EventTranslator.h"
+#include "engine/platform/Folders.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/PlatformLoop.h"
+#include "engine/platform/PlatformWindow.h"
+#include "engine/platform/SdlServices.h"
+#include "engine/render/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+fs::path binaryDir(const char* argv0) {
+  if (char* base = SDL_GetBasePath()) {
+    fs::path dir(base);
+    SDL_free(base);
+    return dir;
+  }
+  std::error_code ec;
+  fs::path self = fs::canonical(argv0 != nullptr ? argv0 : ".", ec);
+  return ec ? fs::current_path(ec) : self.parent_path();
+}
+
+}  // namespace
+
+int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEntry& entry) {
+  auto started = std::chrono::steady_clock::now();
+  std::string program =
+      argc > 0 && argv[0] != nullptr ? fs::path(argv[0]).filename().string() : identity.folder;
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParsedOptions parsed = parseLaunchOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), parsed.error.c_str(),
+                 launchUsage(program, identity.folder).c_str());
+    return 2;
+  }
+  const LaunchOptions& opts = parsed.options;
+  if (opts.help) {
+    std::fputs(launchUsage(program, identity.folder).c_str(), stdout);
+    return 0;
+  }
+
+  EnvLookup env = processEnvironment();
+  SdlServicesSettings settings;
+  settings.environment = opts.phone ? "simulator" : "device";
+  settings.targetStore = "none";
+  settings.documents = findDocumentsDir(env, identity.folder, opts.documents);
+  settings.resources = findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
+  settings.pictures = findPicturesDir(env);
+  settings.capturePrefix = identity.title;
+  std::error_code ec;
+  fs::create_directories(settings.documents, ec);
+  if (ec) {
+    // The app treats failed writes as ignored; it still runs, only nothing is kept.
+    logLine("documents folder " + settings.documents.string() +
+            " could not be created: " + ec.message());
+  }
+  setResourceDir(settings.resources);
+
+  PlatformWindow window({identity.title, opts.contentWidth, opts.contentHeight});
+  if (!window.ok()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), window.error().c_str());
+    return 1;
+  }
+  SdlServices services(settings);
+  {
+    Engine engine({opts.contentWidth, opts.contentHeight, &services});
+    EventTranslator translator(opts.contentWidth, opts.contentHeight, opts.phone);
+    PlatformLoop loop(engine, window, translator);
+    services.attachWindow(window.window(),
+                          [&]() { return window.grabContent(engine, loop.viewport()); });
+    if (entry) entry(engine);
+    bool first = true;
+    loop.run([&]() {
+      if (!first) return;
+      first = false;
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
+      int ww = 0;
+      int wh = 0;
+      int pw = 0;
+      int ph = 0;
+      window.size(ww, wh, pw, ph);
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "%s: first frame after %.0f ms (%s renderer, %dx%d window, %dx%d pixels)",
+                    program.c_str(), ms, window.rendererName().c_str(), ww, wh, pw, ph);
+      logLine(line);
+    });
+    services.attachWindow(nullptr, {});
+  }
+  return 0;
+}
+
+}  // namespace eng

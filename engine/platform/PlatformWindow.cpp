@@ -1,0 +1,111 @@
+#include "engine/platform/PlatformWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Engine.h"
+#include "engine/platform/Letterbox.h"
+
+namespace eng {
+namespace {
+
+// The window's first size: the content at a scale that fits 90 % of the usable display,
+// never enlarged (a phone-sized content opens at its own size on a big screen).
+void initialSize(int contentWidth, int contentHeight, int& width, int& height) {
+  SDL_Rect usable{0, 0, contentWidth, contentHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  double fit = std::min({1.0, 0.9 * usable.w / contentWidth, 0.9 * usable.h / contentHeight});
+  width = std::max(1, static_cast<int>(std::lround(contentWidth * fit)));
+  height = std::max(1, static_cast<int>(std::lround(contentHeight * fit)));
+}
+
+}  // namespace
+
+PlatformWindow::PlatformWindow(const WindowSettings& settings)
+    : contentWidth_(settings.contentWidth), contentHeight_(settings.contentHeight) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    // Only video (and with it events): a joystick or sensor subsystem would make SDL poll
+    // instead of sleeping while the app waits for input.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("could not start SDL video: ") + SDL_GetError();
+      return;
+    }
+    ownsVideo_ = true;
+  }
+  int width = 0;
+  int height = 0;
+  initialSize(contentWidth_, contentHeight_, width, height);
+  if (settings.windowWidth > 0 && settings.windowHeight > 0) {
+    width = settings.windowWidth;
+    height = settings.windowHeight;
+  }
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) {
+    error_ = std::string("could not open a window: ") + SDL_GetError();
+    return;
+  }
+  if (!settings.forceSoftware) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    error_ = std::string("could not create a renderer: ") + SDL_GetError();
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_ShowWindow(window_);
+}
+
+PlatformWindow::~PlatformWindow() {
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string PlatformWindow::rendererName() const {
+  SDL_RendererInfo info{};
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
+}
+
+void PlatformWindow::size(int& windowWidth, int& windowHeight, int& pixelWidth,
+                          int& pixelHeight) const {
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (SDL_GetRendererOutputSize(renderer_, &pixelWidth, &pixelHeight) != 0) {
+    pixelWidth = windowWidth;
+    pixelHeight = windowHeight;
+  }
+}
+
+void PlatformWindow::drawFrame(Engine& engine, const Viewport& viewport) {
+  engine.draw(renderer_, viewport);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  std::vector<SDL_Rect> bars = letterboxBars(viewport, contentWidth_, contentHeight_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
+}
+
+SDL_Surface* PlatformWindow::grabContent(Engine& engine, const Viewport& viewport) {
+  drawFrame(engine, viewport);
+  SDL_Rect area{static_cast<int>(viewport.offsetX), static_cast<int>(viewport.offsetY),
+                static_cast<int>(std::lround(viewport.scale * static_cast<float>(contentWidth_))),
+                static_cast<int>(std::lround(viewport.scale * static_cast<float>(contentHeight_)))};
+  area.w = std::min(area.w, viewport.pixelWidth - area.x);
+  area.h = std::min(area.h, viewport.pixelHeight - area.y);
+  if (area.w <= 0 || area.h <= 0) return nullptr;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 24, SDL_PIXELFORMAT_RGB24);
+  if (surface == nullptr) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                           surface->pitch) != 0) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+}  // namespace eng

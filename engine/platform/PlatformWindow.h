@@ -1,0 +1,58 @@
+#pragma once
+// The app's SDL window and renderer: portrait, resizable, high-density aware. A hardware
+// renderer where there is one, else SDL's software renderer.
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/render/Viewport.h"
+
+namespace eng {
+
+class Engine;
+
+struct WindowSettings {
+  std::string title;
+  int contentWidth = 640;
+  int contentHeight = 1136;
+  bool forceSoftware = false;  // also chosen by SDL's own SDL_RENDER_DRIVER=software
+  int windowWidth = 0;         // the first size in screen points; 0: the content's shape,
+  int windowHeight = 0;        // fitted into the display
+};
+
+class PlatformWindow {
+ public:
+  // Initialises SDL's video and opens the window; ok() says whether it worked, error() why not.
+  explicit PlatformWindow(const WindowSettings& settings);
+  ~PlatformWindow();
+  PlatformWindow(const PlatformWindow&) = delete;
+  PlatformWindow& operator=(const PlatformWindow&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  std::string rendererName() const;
+
+  // The window's size in screen points and its drawable size in pixels.
+  void size(int& windowWidth, int& windowHeight, int& pixelWidth, int& pixelHeight) const;
+
+  // Draws the engine's stage into the viewport and paints the bars around it black; does not
+  // present.
+  void drawFrame(Engine& engine, const Viewport& viewport);
+  // Draws a frame and reads back the content area at full pixel resolution (bars left out),
+  // as opaque RGB.
+  // The caller frees the surface; nullptr when the renderer cannot read back.
+  SDL_Surface* grabContent(Engine& engine, const Viewport& viewport);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int contentWidth_;
+  int contentHeight_;
+  bool ownsVideo_ = false;
+  std::string error_;
+};
+
+}  // namespace eng

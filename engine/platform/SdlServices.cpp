@@ -1,0 +1,138 @@
+#include "engine/platform/SdlServices.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+bool isOpenableURL(std::string_view url) {
+  size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon))
+    scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7f) return false;
+  }
+  std::string_view rest = url.substr(colon + 1);
+  if (scheme == "http" || scheme == "https") {
+    // A host must follow "//": "http:foo" or "http:///x" open nothing useful.
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+  }
+  if (scheme == "mailto") return !rest.empty();
+  return false;
+}
+
+fs::path captureFileName(const fs::path& dir, const std::string& prefix,
+                         std::chrono::system_clock::time_point when) {
+  std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+  std::string base = prefix + " " + stamp;
+  fs::path file = dir / (base + ".png");
+  std::error_code ec;
+  for (int n = 2; fs::exists(file, ec) && n < 1000; ++n) {
+    file = dir / (base + " (" + std::to_string(n) + ").png");
+  }
+  return file;
+}
+
+bool savePNGAtomically(SDL_Surface* surface, const fs::path& file) {
+  if (surface == nullptr) return false;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  fs::path temp = file;
+  temp += ".part";
+  if (IMG_SavePNG(surface, temp.c_str()) != 0) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  fs::rename(temp, file, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+SdlServices::SdlServices(SdlServicesSettings settings) : settings_(std::move(settings)) {}
+
+std::string SdlServices::platformName() const { return SDL_GetPlatform(); }
+
+void SdlServices::openURL(const std::string& url) {
+  if (!isOpenableURL(url)) {
+    logLine("openURL: refused '" + url + "': only http, https and mailto addresses are opened");
+    return;
+  }
+  // SDL starts the desktop's opener directly with the address as one argument; no shell.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    logLine("openURL: could not open '" + url + "': " + SDL_GetError());
+  }
+}
+
+void SdlServices::showAlert(const AlertRequest& alert) {
+  std::vector<std::string> labels = alert.buttons;
+  if (labels.empty()) labels.emplace_back("OK");
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    Uint32 flags = 0;
+    if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i + 1 == labels.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons.push_back({flags, static_cast<int>(i), labels[i].c_str()});
+  }
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  box.window = window_;
+  box.title = alert.title.c_str();
+  box.message = alert.message.c_str();
+  box.numbuttons = static_cast<int>(buttons.size());
+  box.buttons = buttons.data();
+  // SDL's message box is modal; the app's alerts only inform, so waiting here loses nothing.
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    logLine("alert: " + alert.title + ": " + alert.message + " (" + SDL_GetError() + ")");
+  }
+}
+
+void SdlServices::requestQuit() {
+  quitRequested_ = true;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);  // wakes a loop that is waiting for input
+}
+
+std::optional<fs::path> SdlServices::captureScreen() {
+  if (!grabber_) return std::nullopt;
+  SDL_Surface* frame = grabber_();
+  if (frame == nullptr) {
+    logLine(std::string("captureScreen: could not read the screen: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  fs::path file = captureFileName(settings_.pictures, settings_.capturePrefix,
+                                  std::chrono::system_clock::now());
+  bool saved = savePNGAtomically(frame, file);
+  SDL_FreeSurface(frame);
+  if (!saved) {
+    logLine("captureScreen: could not write " + file.string());
+    return std::nullopt;
+  }
+  return file;
+}
+
+void SdlServices::attachWindow(SDL_Window* window, FrameGrabber grabber) {
+  window_ = window;
+  grabber_ = std::move(grabber);
+}
+
+}  // namespace eng

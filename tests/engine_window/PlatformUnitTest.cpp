@@ -1,0 +1,451 @@
+// Window-free parts of the desktop platform: options, address checks, folders, letterbox,
+// event translation and the capture file.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+
+#include "engine/base/Log.h"
+#include "engine/platform/EventTranslator.h"
+#include "engine/platform/Folders.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Letterbox.h"
+#include "engine/platform/SdlServices.h"
+#include "tests/engine_window/Spawn.h"
+
+namespace fs = std::filesystem;
+using eng::PlatformEvent;
+using eng::TouchPhase;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "engP-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+eng::EnvLookup envOf(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+}  // namespace
+
+TEST(LaunchOptions, ParsesEveryOption) {
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+    std::string documents;
+    bool phone, help;
+  };
+  const Case cases[] = {
+      {{}, 640, 1136, "", false, false},
+      {{"--size", "1080x1920"}, 1080, 1920, "", false, false},
+      {{"--size=1536X2048", "--phone"}, 1536, 2048, "", true, false},
+      {{"--documents", "/tmp/d", "--help"}, 640, 1136, "/tmp/d", false, true},
+      {{"--documents=rel/dir"}, 640, 1136, "rel/dir", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.args.empty() ? "(none)" : c.args[0];
+    eng::ParsedOptions p = eng::parseLaunchOptions(c.args);
+    EXPECT_EQ(p.error, "") << label;
+    EXPECT_EQ(p.options.contentWidth, c.width) << label;
+    EXPECT_EQ(p.options.contentHeight, c.height) << label;
+    EXPECT_EQ(p.options.documents.value_or("").string(), c.documents) << label;
+    EXPECT_EQ(p.options.phone, c.phone) << label;
+    EXPECT_EQ(p.options.help, c.help) << label;
+  }
+}
+
+TEST(LaunchOptions, BadOptionsNameTheProblem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--size"}, "--size needs a value"},
+      {{"--size", "1080"}, "bad --size '1080'"},
+      {{"--size", "0x100"}, "bad --size"},
+      {{"--size", "-5x100"}, "bad --size"},
+      {{"--size", "10x20x30"}, "bad --size"},
+      {{"--size", "99999999999x2"}, "bad --size"},
+      {{"--documents"}, "--documents needs a folder"},
+      {{"--documents="}, "--documents needs a folder"},
+      {{"--phone=yes"}, "unknown option '--phone=yes'"},
+      {{"--fullscreen"}, "unknown option '--fullscreen'"},
+      {{"--phone", "file.json"}, "unknown option 'file.json'"},
+  };
+  for (const Case& c : cases) {
+    eng::ParsedOptions p = eng::parseLaunchOptions(c.args);
+    EXPECT_NE(p.error.find(c.error), std::string::npos)
+        << c.args.back() << ": expected error '" << c.error << "', got '" << p.error << "'";
+  }
+}
+
+TEST(OpenURL, OnlyWebAndMailAddressesWithoutSplittableCharacters) {
+  struct Case {
+    const char* url;
+    bool openable;
+  };
+  const Case cases[] = {
+      {"https://example.org/terms", true},
+      {"HTTP://example.org", true},
+      {"mailto:info@example.org?subject=Hello%20MESKARO", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"example.org", false},
+      {"https:", false},
+      {"http:///etc/passwd", false},
+      {"mailto:", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--help", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::isOpenableURL(c.url), c.openable) << c.url;
+}
+
+TEST(OpenURL, RefusedAddressIsLoggedAndNotOpened) {
+  eng::SdlServices services({});
+  eng::LogCapture log;
+  services.openURL("file:///etc/passwd");
+  EXPECT_TRUE(log.contains("refused 'file:///etc/passwd'"));
+}
+
+TEST(Folders, DocumentsFollowXdgDataHomeUnlessOverridden) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::optional<fs::path> override;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {{{"HOME", "/home/u"}}, std::nullopt, "/home/u/.local/share/app"},
+      {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}}, std::nullopt, "/data/app"},
+      {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", "relative"}},
+       std::nullopt,
+       "/home/u/.local/share/app"},
+      {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", ""}}, std::nullopt, "/home/u/.local/share/app"},
+      {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}}, fs::path("/given"), "/given"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eng::findDocumentsDir(envOf(c.env), "app", c.override), c.expected) << c.expected;
+  }
+}
+
+TEST(Folders, PicturesLineOfUserDirs) {
+  struct Case {
+    const char* text;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       fs::path("/home/u/Bilder")},
+      {"  XDG_PICTURES_DIR=\"/srv/pics\"", fs::path("/srv/pics")},
+      {"# XDG_PICTURES_DIR=\"/commented\"\n", std::nullopt},
+      {"XDG_PICTURES_DIR=\"relative/pics\"", std::nullopt},
+      {"XDG_PICTURES_DIR=\"$HOME/\"", std::nullopt},
+      {"XDG_PICTURES_DIR=\"$HOMEX/pics\"", std::nullopt},
+      {"XDG_PICTURES_DIR=\"$HOME/unterminated", std::nullopt},
+      {"XDG_PICTURES_DIR=$HOME/unquoted", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eng::picturesDirFromUserDirs(c.text, "/home/u"), c.expected) << c.text;
+  }
+}
+
+TEST(Folders, PicturesFromEnvironmentThenUserDirsFileThenDefault) {
+  TempDir config;
+  std::ofstream(config.path / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+  std::string cfg = config.path.string();
+  EXPECT_EQ(eng::findPicturesDir(envOf({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg}})), "/h/Fotos");
+  EXPECT_EQ(eng::findPicturesDir(
+                envOf({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg}, {"XDG_PICTURES_DIR", "/env/p"}})),
+            "/env/p");
+  EXPECT_EQ(eng::findPicturesDir(envOf({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg + "/none"}})),
+            "/h/Pictures");
+}
+
+TEST(Folders, ResourcesBesideTheBinaryOrInstalled) {
+  TempDir root;
+  fs::create_directories(root.path / "build/resources");
+  fs::create_directories(root.path / "usr/bin");
+  fs::create_directories(root.path / "usr/share/app/resources");
+  fs::create_directories(root.path / "bare/bin");
+  EXPECT_EQ(eng::findResourceDir(root.path / "build", "app"), root.path / "build/resources");
+  EXPECT_EQ(eng::findResourceDir(root.path / "usr/bin/", "app"),
+            root.path / "usr/share/app/resources");
+  EXPECT_EQ(eng::findResourceDir(root.path / "bare/bin", "app"), root.path / "bare/bin/resources");
+}
+
+TEST(Letterbox, FitsUniformlyCentredWithBars) {
+  struct Case {
+    int cw, ch, pw, ph;
+    float scale, offsetX, offsetY;
+    size_t bars;
+  };
+  const Case cases[] = {
+      {640, 1136, 640, 1136, 1, 0, 0, 0},     // exact fit
+      {640, 1136, 1280, 2272, 2, 0, 0, 0},    // high density: twice the pixels
+      {640, 1136, 1000, 1136, 1, 180, 0, 2},  // wider: bars left and right
+      {640, 1136, 640, 1500, 1, 0, 182, 2},   // taller: bars top and bottom
+      {1080, 1920, 540, 1000, 0.5f, 0, 20, 2}, {640, 1136, 0, 0, 0, 0, 0, 0},  // minimised
+  };
+  for (const Case& c : cases) {
+    eng::Viewport v = eng::letterbox(c.cw, c.ch, c.pw, c.ph);
+    std::string label = std::to_string(c.pw) + "x" + std::to_string(c.ph);
+    EXPECT_FLOAT_EQ(v.scale, c.scale) << label;
+    EXPECT_FLOAT_EQ(v.offsetX, c.offsetX) << label;
+    EXPECT_FLOAT_EQ(v.offsetY, c.offsetY) << label;
+    EXPECT_EQ(eng::letterboxBars(v, c.cw, c.ch).size(), c.bars) << label;
+  }
+}
+
+TEST(Letterbox, WindowPointsOnAHighDensityScreenMapToContent) {
+  // A 500x568-point window with 1000x1136 drawable pixels: content 640x1136 at scale 1,
+  // offset 180 pixels = 90 points.
+  eng::Viewport v = eng::letterbox(640, 1136, 1000, 1136);
+  eng::Point p = eng::windowToContent(v, 500, 568, {90 + 160, 284});
+  EXPECT_FLOAT_EQ(p.x, 320);
+  EXPECT_FLOAT_EQ(p.y, 568);
+  eng::Point bar = eng::windowToContent(v, 500, 568, {0, 0});
+  EXPECT_LT(bar.x, 0);  // points on a bar lie outside the content
+}
+
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.which = which;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.which = which;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+// "id:phase@x,y" per touch, so a whole sequence compares in one assertion.
+std::string touches(const std::vector<PlatformEvent>& events) {
+  std::string out;
+  const char* phases[] = {"began", "moved", "ended", "cancelled"};
+  for (const PlatformEvent& e : events) {
+    if (e.kind != PlatformEvent::Kind::Touch) continue;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d:%s@%.0f,%.0f ", e.touchId, phases[static_cast<int>(e.phase)],
+                  e.pos.x, e.pos.y);
+    out += buf;
+  }
+  return out;
+}
+
+// A 100x200 content in a 150x200-point window drawn at twice the density: scale 2, bars of
+// 50 pixels (25 points) left and right.
+eng::EventTranslator translator(bool phone) {
+  eng::EventTranslator t(100, 200, phone);
+  t.setWindowGeometry(150, 200, 300, 400);
+  return t;
+}
+
+}  // namespace
+
+TEST(EventTranslator, MouseIsTouchZeroInContentUnitsAndTouchMadeMouseIsDropped) {
+  eng::EventTranslator t = translator(false);
+  eng::InputState s;
+  std::vector<PlatformEvent> all;
+  for (const SDL_Event& e :
+       {mouseMotion(40, 40), mouseButton(SDL_MOUSEBUTTONDOWN, 25, 0), mouseMotion(75, 100),
+        mouseButton(SDL_MOUSEBUTTONDOWN, 75, 100, 0, SDL_BUTTON_RIGHT),
+        mouseMotion(80, 80, SDL_TOUCH_MOUSEID),
+        mouseButton(SDL_MOUSEBUTTONUP, 80, 80, SDL_TOUCH_MOUSEID),
+        mouseButton(SDL_MOUSEBUTTONUP, 125, 200)}) {
+    for (PlatformEvent& p : t.translate(e, s)) all.push_back(p);
+  }
+  EXPECT_EQ(touches(all), "0:began@0,0 0:moved@50,100 0:ended@100,200 ");
+}
+
+TEST(EventTranslator, FingersGetTheirOwnIdsAndOnlyOneWhileMultitouchIsOff) {
+  eng::EventTranslator t = translator(false);
+  auto run = [&t](const std::vector<SDL_Event>& events, bool multitouch) {
+    std::vector<PlatformEvent> all;
+    for (const SDL_Event& e : events) {
+      for (PlatformEvent& p : t.translate(e, {multitouch, KMOD_NONE})) all.push_back(p);
+    }
+    return touches(all);
+  };
+  // Normalised 0.5, 0.5 of a 150x200 window is the content's centre (50, 100).
+  EXPECT_EQ(
+      run({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 9, 0.5f, 1.0f),
+           finger(SDL_FINGERMOTION, 9, 0.5f, 0.75f), finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
+           finger(SDL_FINGERDOWN, 11, 0.5f, 0.0f), finger(SDL_FINGERUP, 9, 0.5f, 0.5f),
+           finger(SDL_FINGERUP, 11, 0.5f, 0.0f)},
+          true),
+      "2:began@50,100 3:began@50,200 3:moved@50,150 2:ended@50,100 2:began@50,0 3:ended@50,100 "
+      "2:ended@50,0 ");
+  EXPECT_EQ(run({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 9, 0.5f, 1.0f),
+                 finger(SDL_FINGERMOTION, 9, 0.5f, 0.75f), finger(SDL_FINGERUP, 9, 0.5f, 0.5f),
+                 finger(SDL_FINGERUP, 7, 0.5f, 0.5f)},
+                false),
+            "2:began@50,100 2:ended@50,100 ");
+}
+
+TEST(EventTranslator, ModifierWithMouseGivesMirroredSecondFingerOnlyInPhoneBuildWithMultitouch) {
+  struct Case {
+    bool phone, multitouch;
+    SDL_Keymod mods;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {true, true, KMOD_LCTRL,
+       "0:began@50,100 1:began@50,100 0:moved@60,130 1:moved@40,70 0:ended@60,130 1:ended@40,70 "},
+      {true, true, KMOD_RALT,
+       "0:began@50,100 1:began@50,100 0:moved@60,130 1:moved@40,70 0:ended@60,130 1:ended@40,70 "},
+      {true, true, KMOD_NONE, "0:began@50,100 0:moved@60,130 0:ended@60,130 "},
+      {true, false, KMOD_LCTRL, "0:began@50,100 0:moved@60,130 0:ended@60,130 "},
+      {false, true, KMOD_LCTRL, "0:began@50,100 0:moved@60,130 0:ended@60,130 "},
+  };
+  for (const Case& c : cases) {
+    eng::EventTranslator t = translator(c.phone);
+    std::vector<PlatformEvent> all;
+    eng::InputState s{c.multitouch, c.mods};
+    for (const SDL_Event& e : {mouseButton(SDL_MOUSEBUTTONDOWN, 75, 100), mouseMotion(85, 130)}) {
+      for (PlatformEvent& p : t.translate(e, s)) all.push_back(p);
+    }
+    // Letting go of the modifier mid-gesture keeps the second finger until the press ends.
+    for (PlatformEvent& p :
+         t.translate(mouseButton(SDL_MOUSEBUTTONUP, 85, 130), {c.multitouch, KMOD_NONE})) {
+      all.push_back(p);
+    }
+    EXPECT_EQ(touches(all), c.expected)
+        << "phone " << c.phone << ", multitouch " << c.multitouch << ", mods " << c.mods;
+  }
+}
+
+TEST(EventTranslator, FocusLossCancelsEveryTouchThatIsDown) {
+  eng::EventTranslator t = translator(true);
+  eng::InputState s{true, KMOD_LALT};
+  t.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 75, 100), s);
+  t.translate(finger(SDL_FINGERDOWN, 5, 0.5f, 0.0f), s);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  EXPECT_EQ(touches(t.translate(lost, s)),
+            "0:cancelled@50,100 1:cancelled@50,100 2:cancelled@50,0 ");
+  EXPECT_EQ(touches(t.translate(mouseButton(SDL_MOUSEBUTTONUP, 75, 100), s)),
+            "");  // nothing left to end
+}
+
+TEST(EventTranslator, KeyNames) {
+  struct Case {
+    SDL_Keycode sym;
+    const char* name;
+  };
+  const Case cases[] = {{SDLK_b, "b"},          {SDLK_z, "z"},          {SDLK_0, "0"},
+                        {SDLK_ESCAPE, "back"},  {SDLK_AC_BACK, "back"}, {SDLK_LEFT, "left"},
+                        {SDLK_RETURN, "return"}};
+  eng::EventTranslator t = translator(false);
+  for (const Case& c : cases) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      std::vector<PlatformEvent> out = t.translate(keyEvent(type, c.sym), {});
+      ASSERT_EQ(out.size(), 1u) << c.name;
+      EXPECT_EQ(out[0].kind, PlatformEvent::Kind::Key) << c.name;
+      EXPECT_EQ(out[0].key, c.name);
+      EXPECT_EQ(out[0].keyDown, type == SDL_KEYDOWN) << c.name;
+    }
+  }
+}
+
+TEST(Capture, FileNamesNeverReplaceAnEarlierCapture) {
+  TempDir dir;
+  auto when = std::chrono::system_clock::now();
+  fs::path first = eng::captureFileName(dir.path, "App", when);
+  EXPECT_EQ(first.filename().string().rfind("App 20", 0), 0u) << first;
+  EXPECT_EQ(first.extension(), ".png");
+  std::ofstream(first) << "x";
+  fs::path second = eng::captureFileName(dir.path, "App", when);
+  EXPECT_NE(second, first);
+  EXPECT_NE(second.filename().string().find(" (2).png"), std::string::npos) << second;
+}
+
+TEST(Capture, PngIsWrittenWholeIntoANewFolderOrNotAtAll) {
+  TempDir dir;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 10, 30));
+  fs::path file = dir.path / "Pictures" / "shot.png";
+  ASSERT_TRUE(eng::savePNGAtomically(surface, file));
+  EXPECT_FALSE(fs::exists(file.string() + ".part"));
+  SDL_Surface* back = IMG_Load(file.c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->w, 4);
+  EXPECT_EQ(back->h, 3);
+  SDL_FreeSurface(back);
+
+  // A folder that cannot be made: a plain file stands in its way.
+  std::ofstream(dir.path / "blocked") << "x";
+  EXPECT_FALSE(eng::savePNGAtomically(surface, dir.path / "blocked" / "shot.png"));
+  EXPECT_FALSE(eng::savePNGAtomically(nullptr, dir.path / "none.png"));
+  SDL_FreeSurface(surface);
+}
+
+TEST(Launcher, HelpAndBadOptionsExitWithoutAWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* stdoutHas;
+    const char* stderrHas;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: pennyrise", ""},
+      {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+      {{"--size", "big"}, 2, "", "bad --size 'big'"},
+  };
+  for (const Case& c : cases) {
+    // No display at all: parsing must not need one.
+    spawn::Result r =
+        spawn::run(PENNYRISE_BINARY, c.args, {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "none"}});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << c.args[0] << ": " << r.out;
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << c.args[0] << ": " << r.err;
+    if (c.exitCode == 2) {
+      EXPECT_NE(r.err.find("Usage:"), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+  }
+}
