@@ -72,7 +72,10 @@ std::shared_ptr<eng::Group> floorStage() {
   return stage;
 }
 
-std::shared_ptr<eng::Group> busyStage() {
+// Which kinds of objects to put on the stage (all by default).
+enum Parts : unsigned { kSheets = 1, kTexts = 2, kShapes = 4, kLines = 8, kAll = 15 };
+
+std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
   auto stage = floorStage();
   eng::SheetDescription desc;
   for (int i = 0; i < 4; ++i)
@@ -82,7 +85,7 @@ std::shared_ptr<eng::Group> busyStage() {
   auto sheet = eng::ImageSheet::create(fixtures().atlas, desc);
   auto diagram = eng::Group::create(stage.get());
   int n = 0;
-  for (int i = 0; i < 100; ++i, ++n) {  // tinted, rotated sheet frames
+  for (int i = 0; i < 100 && (parts & kSheets); ++i, ++n) {  // tinted, rotated sheet frames
     auto img = eng::SheetImage::create(diagram.get(), sheet, 1 + i % 4);
     img->x = static_cast<float>(60 + (i % 10) * 100);
     img->y = static_cast<float>(100 + (i / 10) * 170);
@@ -90,14 +93,14 @@ std::shared_ptr<eng::Group> busyStage() {
     img->setScale(0.6f + 0.05f * static_cast<float>(i % 5));
     img->setFillColor({0.2f + 0.08f * static_cast<float>(i % 10), 0.6f, 0.9f, 1});
   }
-  for (int i = 0; i < 80; ++i, ++n) {  // labels and values
+  for (int i = 0; i < 80 && (parts & kTexts); ++i, ++n) {  // labels and values
     auto t = eng::TextObject::create(
         stage.get(), i % 2 ? "Purchasing power" : std::to_string(1000 + i * 37) + " yrs",
         static_cast<float>(120 + (i % 4) * 270), static_cast<float>(60 + (i / 4) * 92),
         i % 3 ? "RobotoCondensed-Regular" : "Handlee-Regular", 36);
     t->setFillColor({0.1f, 0.1f, 0.2f, 1});
   }
-  for (int i = 0; i < 80; ++i, ++n) {  // buttons, panels, dots
+  for (int i = 0; i < 80 && (parts & kShapes); ++i, ++n) {  // buttons, panels, dots
     const float x = static_cast<float>(70 + (i % 8) * 130);
     const float y = static_cast<float>(200 + (i / 8) * 170);
     std::shared_ptr<eng::ShapeObject> s;
@@ -113,7 +116,7 @@ std::shared_ptr<eng::Group> busyStage() {
       s->setStrokeColor({0.1f, 0.1f, 0.1f, 1});
     }
   }
-  for (int i = 0; i < 40; ++i, ++n) {  // graph lines and connectors
+  for (int i = 0; i < 40 && (parts & kLines); ++i, ++n) {  // graph lines and connectors
     auto line = eng::LineShape::create(stage.get(), {40, static_cast<float>(100 + i * 45)},
                                        {300, static_cast<float>(130 + i * 45)});
     for (int k = 1; k <= 10; ++k)
@@ -160,6 +163,23 @@ void BM_BusyStageFrame(benchmark::State& state) {
   state.counters["ratio"] = busyMs / floorMs;
 }
 BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMillisecond);
+
+// One kind of object at a time over the background, to see where a busy frame's time goes.
+void BM_StagePartFrame(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer());
+  auto stage = busyStage(static_cast<unsigned>(state.range(0)));
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  renderer.draw(*stage, vp);
+  for (auto _ : state) renderer.draw(*stage, vp);
+}
+BENCHMARK(BM_StagePartFrame)
+    ->ArgName("parts")
+    ->Arg(kSheets)
+    ->Arg(kTexts)
+    ->Arg(kShapes)
+    ->Arg(kLines)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
