@@ -107,6 +107,10 @@ bool isNumberWord(std::string_view word, std::string_view text, size_t after) {
 }
 
 void appendTextForm(std::string& out, double v) {
+  if (std::isnan(v)) {  // one spelling, whatever the sign bit
+    out.append("nan");
+    return;
+  }
   char buf[32];
   int len = std::snprintf(buf, sizeof buf, "%.14g", v);
   out.append(buf, static_cast<size_t>(len));
