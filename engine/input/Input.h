@@ -97,10 +97,12 @@ class Input {
  private:
   struct TouchState {
     Point start;
+    Point last;
     double startTime = 0;
     std::weak_ptr<DisplayObject> focus;
-    bool focused = false;  // focus was set (owner may since have gone)
-    bool noTap = false;    // cancelled or stolen: no tap at the end
+    std::weak_ptr<DisplayObject> lastHandler;  // took the latest phase
+    bool focused = false;                      // focus was set (owner may since have gone)
+    bool noTap = false;                        // cancelled or stolen: no tap at the end
   };
   struct LastTap {
     Point pos;
@@ -126,7 +128,8 @@ class Input {
   bool deliverTap(TapEvent& event);
   bool appTouch(TouchEvent& event);
   bool appTap(TapEvent& event);
-  void collectHits(const std::shared_ptr<DisplayObject>& object, Point contentPos, bool shown,
+  void collectHits(const std::shared_ptr<DisplayObject>& object, const Affine& parentToContent,
+                   Point contentPos, bool shown,
                    std::vector<std::shared_ptr<DisplayObject>>& out) const;
   bool onStage(const DisplayObject* object) const;
 

@@ -11,8 +11,9 @@
 // running first finishes the running one at once. A change asked for from inside a scene event
 // or an input dispatch runs right after it. Going to the current scene does nothing.
 //
-// Overlays: one at a time, above the current scene. A modal overlay puts an invisible
-// full-screen blocker under its view that takes every touch and tap. Effects in: "fade"
+// Overlays: one at a time, above the current scene; hiding one destroys its scene unless the
+// options say keep, so an overlay is built afresh each time it is shown. A modal overlay puts an
+// invisible full-screen blocker under its view that takes every touch and tap. Effects in: "fade"
 // (alpha 0 to 1) and "fromBottom" (from one content height below); out: "fade" and
 // "slideDown". Events: overlay show Will/Did, hide Will/Did, with the parent scene's name.
 //
@@ -38,16 +39,17 @@ class Input;
 using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 
 struct SceneOptions {
-  std::string effect;  // "" (at once) or "fade"
-  double time = 0;     // ms, the whole effect
-  nlohmann::json params;
+  std::string effect{};  // "" (at once) or "fade"
+  double time = 0;       // ms, the whole effect
+  nlohmann::json params{};
 };
 
 struct OverlayOptions {
   bool isModal = false;
-  std::string effect;  // show: "", "fade", "fromBottom"; hide: "", "fade", "slideDown"
+  std::string effect{};  // show: "", "fade", "fromBottom"; hide: "", "fade", "slideDown"
   double time = 0;
-  nlohmann::json params;
+  nlohmann::json params{};
+  bool keep = false;  // hide: keep the overlay scene (hidden) instead of destroying it
 };
 
 class SceneManager {
@@ -88,6 +90,8 @@ class SceneManager {
             const nlohmann::json& params, const std::string& parent = {});
   void run(std::function<void()> op);  // defers while busy
   void finishChange();
+  void completeOut(bool fadeIn);
+  void completeIn();
   void finishOverlayAnim();
   void doGoto(const std::string& name, const SceneOptions& options);
   void doShowOverlay(const std::string& name, const OverlayOptions& options);
@@ -107,6 +111,7 @@ class SceneManager {
   std::map<std::string, std::unique_ptr<Scene>> scenes_;
   std::string current_;
   std::string overlay_;
+  bool overlayModal_ = false;
   std::unique_ptr<Change> change_;
   std::unique_ptr<OverlayAnim> overlayAnim_;
   std::vector<std::function<void()>> queued_;

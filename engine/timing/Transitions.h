@@ -1,7 +1,9 @@
 #pragma once
 // Transitions: numeric properties of display objects (or any float through a getter and a
-// setter) move from their value when the transition starts (after its delay) to a target value
-// over a duration, eased.
+// setter) move from their value when the transition starts to a target value over a duration,
+// eased. A transition without delay starts when it is made; a delayed one takes its start
+// values when its delay has run out. Two transitions of one property both write it; the one
+// made later writes last in each step.
 //
 // A transition holds its object weakly: once nobody else holds the object, its transitions
 // simply end (no completion call). A transition with no duration and no delay reaches its end
@@ -48,6 +50,22 @@ TweenProperty tweenField(const std::shared_ptr<T>& object, float T::*field, floa
           },
           [weak, field](float v) {
             if (auto o = weak.lock()) (*o).*field = v;
+          },
+          to};
+}
+
+// A TweenProperty through an object's getter and setter (shape sizes: &ShapeObject::width,
+// &ShapeObject::setWidth), holding the object weakly.
+template <typename T, typename Base>
+TweenProperty tweenVia(const std::shared_ptr<T>& object, float (Base::*getter)() const,
+                       void (Base::*setter)(float), float to) {
+  std::weak_ptr<T> weak = object;
+  return {[weak, getter] {
+            auto o = weak.lock();
+            return o ? ((*o).*getter)() : 0.0f;
+          },
+          [weak, setter](float v) {
+            if (auto o = weak.lock()) ((*o).*setter)(v);
           },
           to};
 }

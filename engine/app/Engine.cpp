@@ -1,0 +1,78 @@
+#include "engine/app/Engine.h"
+
+#include "engine/render/StageRenderer.h"
+
+namespace eng {
+
+Engine::Engine(EngineConfig config)
+    : config_(config), stage_(Group::create()), timers_(clock_), transitions_(clock_) {
+  stage_->name = "stage";
+  services_ = config_.services;
+  if (services_ == nullptr) {
+    ownServices_ =
+        std::make_unique<RecordingServices>(std::filesystem::path{}, std::filesystem::path{});
+    services_ = ownServices_.get();
+  }
+  input_ = std::make_unique<Input>(*stage_, clock_, static_cast<float>(config_.contentWidth));
+  scenes_ = std::make_unique<SceneManager>(*this, *stage_, transitions_, *input_,
+                                           static_cast<float>(config_.contentWidth),
+                                           static_cast<float>(config_.contentHeight));
+}
+
+Engine::~Engine() {
+  // Scenes first: their destroy handlers may still reach timers, transitions and input.
+  scenes_.reset();
+  transitions_.cancelAll();
+  timers_.cancelAll();
+}
+
+void Engine::touch(int id, TouchPhase phase, Point pos) {
+  input_->touch(id, phase, pos);
+  dirty_ = true;
+}
+
+bool Engine::key(const std::string& name, KeyPhase phase) {
+  const bool handled = input_->key(name, phase);
+  dirty_ = true;
+  return handled;
+}
+
+void Engine::advance(double ms) {
+  const double target = clock_.now() + (ms > 0 ? ms : 0);
+  timers_.beginStep();
+  // Every timer due on the way fires at its own time, with transitions stepped to it first.
+  for (;;) {
+    const std::optional<double> due = timers_.nextDue();
+    if (!due || *due > target) break;
+    clock_.set(*due);
+    if (transitions_.step()) dirty_ = true;
+    if (timers_.fireDue() > 0) dirty_ = true;
+  }
+  clock_.set(target);
+  if (transitions_.step()) dirty_ = true;
+  if (!frames_.empty()) {
+    frames_.run(clock_.now());
+    dirty_ = true;
+  }
+}
+
+bool Engine::isAnimating() const { return !transitions_.empty() || !frames_.empty(); }
+
+std::optional<double> Engine::msUntilNextTimer() const {
+  if (timers_.size() == 0) return std::nullopt;
+  const std::optional<double> due = timers_.nextDue();
+  if (!due) return 0.0;  // only timers held back for the next step: due now
+  return *due > clock_.now() ? *due - clock_.now() : 0.0;
+}
+
+void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
+  if (renderer == nullptr) return;
+  if (!renderer_ || rendererFor_ != renderer) {
+    renderer_ = std::make_unique<StageRenderer>(renderer);
+    rendererFor_ = renderer;
+  }
+  renderer_->draw(*stage_, viewport);
+  dirty_ = false;
+}
+
+}  // namespace eng

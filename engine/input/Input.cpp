@@ -1,0 +1,290 @@
+#include "engine/input/Input.h"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+Input::Input(Group& stage, const Clock& clock, float contentWidth)
+    : stage_(stage), clock_(clock), contentWidth_(contentWidth) {}
+
+void Input::leave() {
+  if (--depth_ > 0) return;
+  std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+  for (Listener& l : pendingAdds_) {
+    if (!l.removed) listeners_.push_back(std::move(l));
+  }
+  pendingAdds_.clear();
+  while (!idleWork_.empty()) {
+    std::vector<std::function<void()>> work;
+    work.swap(idleWork_);
+    for (auto& fn : work) fn();
+  }
+}
+
+void Input::whenIdle(std::function<void()> fn) {
+  if (depth_ > 0) {
+    idleWork_.push_back(std::move(fn));
+  } else {
+    fn();
+  }
+}
+
+ListenerId Input::addListener(Listener l) {
+  l.id = nextId_++;
+  const ListenerId id = l.id;
+  (depth_ > 0 ? pendingAdds_ : listeners_).push_back(std::move(l));
+  return id;
+}
+
+ListenerId Input::addTouchListener(TouchListener listener) {
+  Listener l;
+  l.kind = Kind::Touch;
+  l.touch = std::move(listener);
+  return addListener(std::move(l));
+}
+
+ListenerId Input::addTapListener(TapListener listener) {
+  Listener l;
+  l.kind = Kind::Tap;
+  l.tap = std::move(listener);
+  return addListener(std::move(l));
+}
+
+ListenerId Input::addKeyListener(KeyListener listener) {
+  Listener l;
+  l.kind = Kind::Key;
+  l.key = std::move(listener);
+  return addListener(std::move(l));
+}
+
+ListenerId Input::addEventListener(const std::string& name, EventListener listener) {
+  Listener l;
+  l.kind = Kind::Custom;
+  l.name = name;
+  l.custom = std::move(listener);
+  return addListener(std::move(l));
+}
+
+bool Input::removeListener(ListenerId id) {
+  for (auto* list : {&listeners_, &pendingAdds_}) {
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (it->id != id || it->removed) continue;
+      if (depth_ > 0) {
+        it->removed = true;
+      } else {
+        list->erase(it);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void Input::setMultitouch(bool on) { multitouch_ = on; }
+
+void Input::setFocus(DisplayObject* object, int id) {
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;  // no such touch in progress
+  it->second.focus = object != nullptr ? object->weak_from_this() : std::weak_ptr<DisplayObject>();
+  it->second.focused = object != nullptr;
+}
+
+DisplayObject* Input::focus(int id) const {
+  auto it = touches_.find(id);
+  if (it == touches_.end() || !it->second.focused) return nullptr;
+  return it->second.focus.lock().get();
+}
+
+void Input::stealFocus(DisplayObject* object, int id) {
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;
+  TouchState& st = it->second;
+  std::shared_ptr<DisplayObject> previous = st.focused ? st.focus.lock() : st.lastHandler.lock();
+  st.focus = object != nullptr ? object->weak_from_this() : std::weak_ptr<DisplayObject>();
+  st.focused = object != nullptr;
+  st.noTap = true;
+  if (previous && previous.get() != object) {
+    TouchEvent cancel{id, TouchPhase::Cancelled, st.last, st.start, clock_.now(), nullptr};
+    enter();
+    ++events_;
+    previous->dispatchTouch(cancel);
+    leave();
+  }
+}
+
+bool Input::onStage(const DisplayObject* object) const {
+  for (const DisplayObject* o = object; o != nullptr; o = o->parent()) {
+    if (o == &stage_) return true;
+  }
+  return false;
+}
+
+void Input::collectHits(const std::shared_ptr<DisplayObject>& object, const Affine& parentToContent,
+                        Point contentPos, bool shown,
+                        std::vector<std::shared_ptr<DisplayObject>>& out) const {
+  const bool ownShown = object->isVisible && object->alpha > 0;
+  const Affine toContent = object->localToParent().then(parentToContent);
+  const bool candidate = (shown && ownShown) || object->isHitTestable;
+  const auto* group = dynamic_cast<const Group*>(object.get());
+  if (group != nullptr) {
+    // A hidden or transparent group hides its subtree unless it is itself hit-testable.
+    if (!ownShown && !object->isHitTestable) return;
+    const size_t before = out.size();
+    const auto& children = group->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      collectHits(*it, toContent, contentPos, shown && ownShown, out);
+    }
+    const bool childHit = out.size() > before;
+    if (childHit || (candidate && object->hitsLocal(toContent.inverse().apply(contentPos)))) {
+      out.push_back(object);
+    }
+    return;
+  }
+  if (candidate && object->hitsLocal(toContent.inverse().apply(contentPos))) out.push_back(object);
+}
+
+std::vector<std::shared_ptr<DisplayObject>> Input::hitTest(Point pos) const {
+  std::vector<std::shared_ptr<DisplayObject>> out;
+  const bool shown = stage_.isVisible && stage_.alpha > 0;
+  if (!shown && !stage_.isHitTestable) return out;
+  const Affine toContent = stage_.localToParent();
+  const auto& children = stage_.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    collectHits(*it, toContent, pos, shown, out);
+  }
+  if (!out.empty()) {
+    if (auto root = stage_.weak_from_this().lock()) out.push_back(root);
+  }
+  return out;
+}
+
+bool Input::appTouch(TouchEvent& event) {
+  bool handled = false;
+  const size_t n = listeners_.size();
+  for (size_t i = 0; i < n && !handled; ++i) {
+    if (listeners_[i].removed || listeners_[i].kind != Kind::Touch) continue;
+    TouchListener fn = listeners_[i].touch;
+    event.target = nullptr;
+    handled = fn && fn(event);
+  }
+  return handled;
+}
+
+bool Input::appTap(TapEvent& event) {
+  bool handled = false;
+  const size_t n = listeners_.size();
+  for (size_t i = 0; i < n && !handled; ++i) {
+    if (listeners_[i].removed || listeners_[i].kind != Kind::Tap) continue;
+    TapListener fn = listeners_[i].tap;
+    event.target = nullptr;
+    handled = fn && fn(event);
+  }
+  return handled;
+}
+
+bool Input::deliverTouch(TouchEvent& event) {
+  for (const auto& object : hitTest(event.pos)) {
+    if (!object->hasTouchListeners()) continue;
+    TouchEvent e = event;
+    if (object->dispatchTouch(e)) {
+      auto it = touches_.find(event.id);
+      if (it != touches_.end()) it->second.lastHandler = object;
+      return true;
+    }
+  }
+  return appTouch(event);
+}
+
+bool Input::deliverTap(TapEvent& event) {
+  for (const auto& object : hitTest(event.pos)) {
+    if (!object->hasTapListeners()) continue;
+    TapEvent e = event;
+    if (object->dispatchTap(e)) return true;
+  }
+  return appTap(event);
+}
+
+void Input::touch(int id, TouchPhase phase, Point pos) {
+  const double now = clock_.now();
+  if (phase == TouchPhase::Began) {
+    if (!multitouch_ && primary_ && *primary_ != id) return;  // a second finger: ignored
+    if (!multitouch_) primary_ = id;
+    touches_[id] = TouchState{pos, pos, now, {}, {}, false, false};
+  } else if (touches_.count(id) == 0) {
+    return;  // never began (or an ignored finger)
+  }
+  const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+
+  ++events_;
+  enter();
+  TouchState& st = touches_[id];
+  st.last = pos;
+  TouchEvent event{id, phase, pos, st.start, now, nullptr};
+  if (st.focused) {
+    // Focus: only the owner hears the rest of this touch; if it has left the stage (or is
+    // gone), the touch is dropped.
+    std::shared_ptr<DisplayObject> owner = st.focus.lock();
+    if (owner && onStage(owner.get())) owner->dispatchTouch(event);
+  } else {
+    deliverTouch(event);
+  }
+
+  std::optional<TapEvent> tap;
+  if (ends) {
+    const TouchState done = touches_[id];
+    touches_.erase(id);
+    if (primary_ == id) primary_.reset();
+    const float slop = kTapSlopShare * contentWidth_;
+    if (phase == TouchPhase::Ended && !done.noTap && now - done.startTime <= kTapMaxPressMs &&
+        distance(pos, done.start) <= slop) {
+      int count = 1;
+      if (lastTap_.count > 0 && now - lastTap_.time <= kDoubleTapMs &&
+          distance(pos, lastTap_.pos) <= kDoubleTapSlopShare * contentWidth_) {
+        count = lastTap_.count + 1;
+      }
+      lastTap_ = {pos, now, count};
+      tap = TapEvent{count, pos, nullptr};
+    }
+  }
+  if (tap) {
+    ++events_;
+    deliverTap(*tap);
+  }
+  leave();
+}
+
+bool Input::key(const std::string& name, KeyPhase phase) {
+  ++events_;
+  enter();
+  const KeyEvent event{name, phase};
+  bool handled = false;
+  const size_t n = listeners_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (listeners_[i].removed || listeners_[i].kind != Kind::Key) continue;
+    KeyListener fn = listeners_[i].key;
+    if (fn && fn(event)) handled = true;
+  }
+  leave();
+  return handled;
+}
+
+void Input::dispatchEvent(const std::string& name, const nlohmann::json& payload) {
+  ++events_;
+  enter();
+  const size_t n = listeners_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (listeners_[i].removed || listeners_[i].kind != Kind::Custom || listeners_[i].name != name)
+      continue;
+    EventListener fn = listeners_[i].custom;
+    if (fn) fn(payload);
+  }
+  leave();
+}
+
+}  // namespace eng

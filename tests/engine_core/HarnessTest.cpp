@@ -1,0 +1,110 @@
+// The headless harness: an app entry runs, the test drives it by content points and reads
+// the tree, the recorded services, the log and captured pixels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/testing/HeadlessApp.h"
+
+namespace eng {
+namespace {
+
+// A tiny app: a red button with a label that opens an address when released over it, a
+// draggable square, and a key handler for "back".
+void tinyApp(Engine& engine) {
+  logLine("tiny app started");
+  auto button = RectShape::create(&engine.stage(), 100, 100, 120, 60);
+  button->name = "button";
+  button->setFillColor({1, 0, 0, 1});
+  auto label = TextObject::create(&engine.stage(), "AGREE & CONTINUE", 100, 100,
+                                  "RobotoCondensed-Regular", 14);
+  button->addTouchListener([&engine](TouchEvent& e) {
+    if (e.phase == TouchPhase::Ended) engine.services().openURL("https://example.org/terms");
+    return true;
+  });
+  auto square = RectShape::create(&engine.stage(), 100, 300, 40, 40);
+  square->name = "square";
+  square->addTouchListener([&engine, s = square.get()](TouchEvent& e) {
+    if (e.phase == TouchPhase::Began) engine.input().setFocus(s, e.id);
+    if (e.phase == TouchPhase::Moved) {
+      s->x = e.pos.x;
+      s->y = e.pos.y;
+    }
+    return true;
+  });
+  engine.input().addKeyListener([&engine](const KeyEvent& k) {
+    if (k.name != "back") return false;
+    if (k.phase == KeyPhase::Up) {
+      engine.services().showAlert({"Leave?", "Really leave?", {"Yes", "No"}});
+    }
+    return true;
+  });
+}
+
+TEST(HarnessTest, DrivesAnAppByContentPoints) {
+  std::filesystem::path docs;
+  {
+    HeadlessApp app(tinyApp, {.width = 200, .height = 400});
+    docs = app.documentsDir();
+    EXPECT_TRUE(std::filesystem::is_directory(docs));
+    EXPECT_TRUE(app.log().contains("tiny app started")) << "the log covers the start-up";
+
+    TextObject* label = app.findText("AGREE & CONTINUE");
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->width(), 0) << "measured with the shipped font";
+    EXPECT_TRUE(app.tapOn(label));
+    EXPECT_FALSE(app.tapOn(app.findText("no such text")));
+    ASSERT_EQ(app.openedURLs().size(), 1u) << "the label lets the touch through to the button";
+    EXPECT_EQ(app.openedURLs()[0], "https://example.org/terms");
+
+    DisplayObject* square = app.find("square");
+    ASSERT_NE(square, nullptr);
+    app.drag(HeadlessApp::centreOf(*square), {150, 350}, 5);
+    EXPECT_EQ(HeadlessApp::centreOf(*square).x, 150);
+    EXPECT_EQ(HeadlessApp::centreOf(*square).y, 350);
+
+    EXPECT_TRUE(app.pressKey("back"));
+    EXPECT_FALSE(app.pressKey("x"));
+    ASSERT_EQ(app.alerts().size(), 1u);
+    EXPECT_EQ(app.alerts()[0].title, "Leave?");
+
+    const double t0 = app.now();
+    app.advance(100);
+    EXPECT_NEAR(app.now() - t0, 100, 1e-9);
+  }
+  EXPECT_FALSE(std::filesystem::exists(docs)) << "the temporary documents folder is removed";
+}
+
+TEST(HarnessTest, CapturesPixelsAndPNGs) {
+  HeadlessApp app(tinyApp, {.width = 200, .height = 400});
+  const Color inside = app.pixelAt({60, 80});  // on the button, off the label
+  EXPECT_NEAR(inside.r, 1, 0.02);
+  EXPECT_NEAR(inside.g, 0, 0.02);
+  app.find("button")->alpha = 0.5f;
+  const Color half = app.pixelAt({60, 80});
+  EXPECT_NEAR(half.r, 0.5, 0.03) << "over the black clear colour";
+
+  const auto file = app.documentsDir() / "shot.png";
+  ASSERT_TRUE(app.capturePNG(file, 2));
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  EXPECT_FALSE(app.engine().needsRedraw());
+}
+
+TEST(HarnessTest, GivenDocumentsFolderIsKept) {
+  const auto dir = std::filesystem::temp_directory_path() / "pennyrise-harness-given";
+  std::filesystem::remove_all(dir);
+  {
+    HeadlessApp app({}, {.documents = dir});
+    EXPECT_EQ(app.services().documentsDir(), dir);
+    EXPECT_EQ(app.services().platformName(), "headless");
+    EXPECT_EQ(app.services().environment(), "device");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace eng
