@@ -176,6 +176,41 @@ int main(int argc, char** argv) {
     }
     y += rowHeight + caption * 2.4 + spacing * 1.5;
   }
+  // The single pictures: the three logos and the app icon, at their own pixel size times
+  // the class's unit, so their proportions to the frames stay as on a screen of that class.
+  struct Single {
+    std::string name;
+    assets::Image image;
+    double x, y, scale;
+  };
+  std::vector<Single> singles;
+  headings.emplace_back("logos and app icon", y + heading * 0.8);
+  y += heading + spacing * 0.5;
+  {
+    double x = margin;
+    double rowHeight = 0;
+    const std::pair<const char*, double> files[] = {{"images/korvelLogo.png", unit},
+                                                    {"images/tavrinLogo.png", unit},
+                                                    {"images/meskaroLogo.png", unit},
+                                                    {"iTunesArtwork.png", unit / 4}};
+    for (const auto& [file, scale] : files) {
+      std::optional<assets::Image> image =
+          assets::readPng(std::filesystem::path(resources) / file);
+      if (!image) return fail(std::string("cannot read ") + file);
+      const double w = image->width() * scale;
+      const double h = image->height() * scale;
+      if (x + w > width - margin && x > margin) {
+        x = margin;
+        y += rowHeight + caption * 2.4 + spacing;
+        rowHeight = 0;
+      }
+      std::string name = std::filesystem::path(file).stem().string();
+      singles.push_back({name, std::move(*image), x, y, scale});
+      x += w + spacing;
+      rowHeight = std::max(rowHeight, h);
+    }
+    y += rowHeight + caption * 2.4 + spacing * 1.5;
+  }
   const int height = static_cast<int>(y + margin);
 
   assets::Image canvas(static_cast<int>(width), height);
@@ -199,6 +234,12 @@ int main(int argc, char** argv) {
   }
   for (const auto& p : placed) {
     const Frame& f = *p.frame;
+    if (f.name == "whiteChevron") {
+      // Shown where the help tour shows it: over the tour's darkened backdrop.
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+      cairo_rectangle(cr, p.x, p.y, f.sourceWidth, f.sourceHeight);
+      cairo_fill(cr);
+    }
     // The untrimmed rectangle, faintly, so trimming and centring can be judged.
     cairo_set_source_rgba(cr, 129 / 255.0, 61 / 255.0, 1, 0.35);
     cairo_set_line_width(cr, unit);
@@ -218,6 +259,19 @@ int main(int argc, char** argv) {
     const std::string size = std::to_string(f.sourceWidth) + " x " + std::to_string(f.sourceHeight);
     cairo_move_to(cr, p.x, p.y + f.sourceHeight + caption * 2.2);
     cairo_show_text(cr, size.c_str());
+  }
+  for (const auto& single : singles) {
+    cairo_save(cr);
+    cairo_translate(cr, single.x, single.y);
+    cairo_scale(cr, single.scale, single.scale);
+    cairo_set_source_surface(cr, single.image.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_set_font_size(cr, caption);
+    cairo_move_to(cr, single.x, single.y + single.image.height() * single.scale + caption * 1.2);
+    cairo_show_text(cr, single.name.c_str());
   }
   cairo_destroy(cr);
   cairo_surface_flush(canvas.surface());
