@@ -31,6 +31,8 @@ std::atomic<long> gTextRasterisations{0};
 constexpr unsigned kSweepInterval = 120;
 // Width of the anti-aliasing rim, in output pixels.
 constexpr float kFeather = 1.0f;
+// Largest side, in pixels, of an object kept as a finished texture.
+constexpr int kMaxCachedSide = 4096;
 
 SDL_Color toSDL(const Color& c, float alpha) {
   auto channel = [](float v) {
@@ -68,7 +70,35 @@ struct StageRenderer::Impl {
   std::unordered_map<const DisplayObject*, TextEntry> texts;
   unsigned frame = 0;
 
+  // The software renderer draws triangles (and tinted copies) pixel by pixel through a slow
+  // general path, while a plain copy of a texture is fast. So there, an object that looks
+  // the same as in the previous frame is drawn once into a texture of its own and then only
+  // copied: its triangles relative to their pixel origin and its texture are the key; the
+  // effective alpha is applied when copying, so a fade does not invalidate it. An object that
+  // changes every frame (a moving or turning one) is drawn directly, never cached.
+  struct Finished {
+    std::weak_ptr<const DisplayObject> owner;
+    SDL_Texture* source = nullptr;
+    std::vector<SDL_Vertex> vertices;  // relative to (x, y)
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+  };
+  bool software = false;
+  bool geometryOnly = false;  // set while an object's triangles are being collected
+  float copyAlpha = 1;        // meanwhile, the effective alpha for plain copies made at once
+  std::unordered_map<const DisplayObject*, Finished> finished;
+  std::vector<Uint32> readback;
+
+  static bool isPlainCopy(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
   ~Impl() {
+    for (auto& [obj, f] : finished) {
+      if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
+    }
     for (auto& [file, tex] : images) {
       if (tex != nullptr) SDL_DestroyTexture(tex);
     }
@@ -88,6 +118,11 @@ struct StageRenderer::Impl {
 
   void flush() {
     if (!indices.empty()) {
+      if (batchTexture != nullptr) {
+        // Vertex colours carry the tint here; the texture's own modulation must be neutral.
+        SDL_SetTextureColorMod(batchTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batchTexture, 255);
+      }
       SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()),
                          indices.data(), static_cast<int>(indices.size()));
     }
@@ -333,24 +368,33 @@ struct StageRenderer::Impl {
   void texturedQuad(SDL_Texture* tex, const Affine& m, float x0, float y0, float x1, float y1,
                     float u0, float v0, float u1, float v1, SDL_Color c, bool snap = false) {
     if (c.a == 0) return;
-    useTexture(tex);
-    SDL_FPoint p0 = toF(m.apply({x0, y0}));
-    SDL_FPoint p1 = toF(m.apply({x1, y0}));
-    SDL_FPoint p2 = toF(m.apply({x1, y1}));
-    SDL_FPoint p3 = toF(m.apply({x0, y1}));
-    if (snap) {
-      // Axis-aligned: move the quad onto whole pixels so one texel covers one pixel.
-      const float dx = std::round(p0.x) - p0.x;
-      const float dy = std::round(p0.y) - p0.y;
-      for (SDL_FPoint* p : {&p0, &p1, &p2, &p3}) {
-        p->x += dx;
-        p->y += dy;
+    if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && !(geometryOnly && !isPlainCopy(c))) {
+      // Axis-aligned and unflipped: a plain copy, which every renderer (the software one
+      // above all) does far faster than two textured triangles.
+      flush();
+      int tw = 0;
+      int th = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+      SDL_FRect dst{m.a * x0 + m.tx, m.d * y0 + m.ty, m.a * (x1 - x0), m.d * (y1 - y0)};
+      if (snap) {
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
       }
+      const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)),
+                         static_cast<int>(std::lround(v0 * th)),
+                         static_cast<int>(std::lround((u1 - u0) * tw)),
+                         static_cast<int>(std::lround((v1 - v0) * th))};
+      if (geometryOnly) c.a = static_cast<Uint8>(std::clamp(c.a * copyAlpha, 0.0f, 255.0f) + 0.5f);
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_RenderCopyF(renderer, tex, &src, &dst);
+      return;
     }
-    const int a = addVertex(p0, c, {u0, v0});
-    const int b = addVertex(p1, c, {u1, v0});
-    const int d = addVertex(p2, c, {u1, v1});
-    const int e = addVertex(p3, c, {u0, v1});
+    useTexture(tex);
+    const int a = addVertex(toF(m.apply({x0, y0})), c, {u0, v0});
+    const int b = addVertex(toF(m.apply({x1, y0})), c, {u1, v0});
+    const int d = addVertex(toF(m.apply({x1, y1})), c, {u1, v1});
+    const int e = addVertex(toF(m.apply({x0, y1})), c, {u0, v1});
     addQuadIndices(a, b, d, e);
   }
 
@@ -491,6 +535,14 @@ struct StageRenderer::Impl {
   }
 
   void sweepTexts() {
+    for (auto it = finished.begin(); it != finished.end();) {
+      if (it->second.owner.expired()) {
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+        it = finished.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = texts.begin(); it != texts.end();) {
       if (it->second.owner.expired()) {
         if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
@@ -501,6 +553,126 @@ struct StageRenderer::Impl {
     }
   }
 
+  // ---- finished objects (software renderer) --------------------------------------------------
+
+  static bool sameVertices(const std::vector<SDL_Vertex>& cached,
+                           const std::vector<SDL_Vertex>& now, float dx, float dy) {
+    if (cached.size() != now.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+      const SDL_Vertex& a = cached[i];
+      const SDL_Vertex& b = now[i];
+      if (a.position.x != b.position.x - dx || a.position.y != b.position.y - dy ||
+          a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
+          a.color.a != b.color.a || a.tex_coord.x != b.tex_coord.x ||
+          a.tex_coord.y != b.tex_coord.y) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void drawFinished(const DisplayObject& obj, const Affine& m, float alpha) {
+    flush();
+    batchTexture = nullptr;
+    geometryOnly = true;
+    copyAlpha = alpha;
+    drawDirect(obj, m, 1.0f);  // triangles at full alpha (plain copies are made at once)
+    geometryOnly = false;
+    if (indices.empty()) return;
+    float xMin = vertices[0].position.x;
+    float yMin = vertices[0].position.y;
+    float xMax = xMin;
+    float yMax = yMin;
+    for (const SDL_Vertex& v : vertices) {
+      xMin = std::min(xMin, v.position.x);
+      yMin = std::min(yMin, v.position.y);
+      xMax = std::max(xMax, v.position.x);
+      yMax = std::max(yMax, v.position.y);
+    }
+    const int x0 = static_cast<int>(std::floor(xMin));
+    const int y0 = static_cast<int>(std::floor(yMin));
+    const int w = static_cast<int>(std::ceil(xMax)) - x0 + 1;
+    const int h = static_cast<int>(std::ceil(yMax)) - y0 + 1;
+    Finished& f = finished[&obj];
+    const bool sameOwner = f.owner.lock().get() == &obj;
+    const bool same =
+        sameOwner && f.source == batchTexture && f.indices == indices &&
+        sameVertices(f.vertices, vertices, static_cast<float>(x0), static_cast<float>(y0));
+    const Uint8 alphaMod = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (same && (f.texture != nullptr || buildFinished(f, w, h))) {
+      vertices.clear();
+      indices.clear();
+      SDL_SetTextureAlphaMod(f.texture, alphaMod);
+      const SDL_Rect dst{x0, y0, f.w, f.h};
+      SDL_RenderCopy(renderer, f.texture, nullptr, &dst);
+      return;
+    }
+    if (!same) {
+      // Remember this frame's triangles; if the next frame has the same, they become a texture.
+      if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
+      f.texture = nullptr;
+      f.owner = obj.weak_from_this();
+      f.source = batchTexture;
+      f.indices = indices;
+      f.vertices = vertices;
+      for (SDL_Vertex& v : f.vertices) {
+        v.position.x -= static_cast<float>(x0);
+        v.position.y -= static_cast<float>(y0);
+      }
+      f.w = w;
+      f.h = h;
+    }
+    if (alphaMod != 255) {
+      for (SDL_Vertex& v : vertices) v.color.a = static_cast<Uint8>(v.color.a * alphaMod / 255);
+    }
+    flush();
+  }
+
+  // Draws the remembered triangles into a texture of their own. The result of blending onto
+  // transparent pixels is premultiplied, so it is divided back before it is used as a texture.
+  bool buildFinished(Finished& f, int w, int h) {
+    if (w <= 0 || h <= 0 || w > kMaxCachedSide || h > kMaxCachedSide) return false;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (target == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+    if (ok) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+      SDL_RenderClear(renderer);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      if (f.source != nullptr) {
+        SDL_SetTextureColorMod(f.source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(f.source, 255);
+      }
+      SDL_RenderGeometry(renderer, f.source, f.vertices.data(), static_cast<int>(f.vertices.size()),
+                         f.indices.data(), static_cast<int>(f.indices.size()));
+      readback.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+      ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, readback.data(),
+                                w * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_DestroyTexture(target);
+    if (!ok) return false;
+    for (Uint32& px : readback) {
+      const Uint32 a = px >> 24;
+      if (a == 0 || a == 255) continue;
+      const Uint32 r = std::min<Uint32>(255, ((px >> 16) & 0xFF) * 255 / a);
+      const Uint32 g = std::min<Uint32>(255, ((px >> 8) & 0xFF) * 255 / a);
+      const Uint32 b = std::min<Uint32>(255, (px & 0xFF) * 255 / a);
+      px = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    f.texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (f.texture == nullptr) return false;
+    SDL_UpdateTexture(f.texture, nullptr, readback.data(), w * 4);
+    SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+    f.w = w;
+    f.h = h;
+    return true;
+  }
+
   // ---- the tree ----------------------------------------------------------------------------
 
   void drawObject(const DisplayObject& obj, const Affine& parentToPixels, float parentAlpha) {
@@ -508,6 +680,14 @@ struct StageRenderer::Impl {
     const float alpha = parentAlpha * obj.alpha;
     if (alpha <= 0) return;
     const Affine m = obj.localToParent().then(parentToPixels);
+    if (software && obj.kind() != ObjectKind::Group && obj.kind() != ObjectKind::Other) {
+      drawFinished(obj, m, alpha);
+      return;
+    }
+    drawDirect(obj, m, alpha);
+  }
+
+  void drawDirect(const DisplayObject& obj, const Affine& m, float alpha) {
     switch (obj.kind()) {
       case ObjectKind::Group:
         for (const auto& child : static_cast<const Group&>(obj).children())
@@ -538,6 +718,11 @@ struct StageRenderer::Impl {
 
 StageRenderer::StageRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
   impl_->renderer = renderer;
+  SDL_RendererInfo info;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+    impl_->software =
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  }
 }
 
 StageRenderer::~StageRenderer() = default;

@@ -238,17 +238,23 @@ TEST_F(Render, AlphaAndGroupAlphaMultiply) {
       {"alpha 0", 1, 0, true, 0},
       {"hidden group", 1, 1, false, 0},
   };
+  const fs::path file = dir / "white.png";
+  writePNG(file, 20, 20, {{{0, 0, 20, 20}, {255, 255, 255, 255}}});
   auto g = Group::create(stage.get());
   auto rect = RectShape::create(g.get(), 100, 100, 50, 50);
   auto circle = CircleShape::create(g.get(), 40, 40, 20);
+  auto img = ImageObject::create(g.get(), file.string(), 160, 40);
   for (const auto& c : cases) {
     g->alpha = c.groupAlpha;
     g->isVisible = c.groupVisible;
-    rect->alpha = c.alpha;
-    circle->alpha = c.alpha;
-    capture();
-    expectColour(100, 100, {c.want, c.want, c.want, 255}, std::string("rect, ") + c.what);
-    expectColour(40, 40, {c.want, c.want, c.want, 255}, std::string("circle, ") + c.what);
+    rect->alpha = circle->alpha = img->alpha = c.alpha;
+    for (int frame = 1; frame <= 2; ++frame) {  // a repeated frame may be drawn another way
+      capture();
+      const std::string what = std::string(c.what) + ", frame " + std::to_string(frame);
+      expectColour(100, 100, {c.want, c.want, c.want, 255}, "rect, " + what);
+      expectColour(40, 40, {c.want, c.want, c.want, 255}, "circle, " + what);
+      expectColour(160, 40, {c.want, c.want, c.want, 255}, "image, " + what);
+    }
   }
 }
 
@@ -344,6 +350,60 @@ TEST_F(Render, MissingImagesDrawNothingAndLogOnce) {
   expectColour(100, 100, {0, 0, 0, 255}, "missing image");
   EXPECT_GE(log.lines().size(), 1u);
   EXPECT_LE(log.lines().size(), 2u);  // once when made, at most once more when drawn
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// On the software renderer an object that stays the same is drawn into a texture of its own
+// and then only copied. The copies must look like the direct drawing, also under a fade.
+TEST_F(Render, RepeatedFramesLookLikeTheFirst) {
+  const fs::path file = dir / "tile.png";
+  writePNG(file, 30, 30,
+           {{{0, 0, 30, 30}, {250, 200, 100, 255}}, {{10, 10, 10, 10}, {0, 0, 0, 0}}});
+  auto g = Group::create(stage.get());
+  auto circle = CircleShape::create(g.get(), 50.3f, 50.6f, 30);
+  circle->setFillColor({0.2f, 0.8f, 0.4f, 0.7f});
+  circle->strokeWidth = 3;
+  auto img = ImageObject::create(g.get(), file.string(), 140, 60);
+  auto turned = ImageObject::create(g.get(), file.string(), 60, 150);
+  turned->rotation = 33;
+  turned->setFillColor({0.5f, 1, 1, 1});
+  auto line = LineShape::create(g.get(), {110, 120}, {190, 190});
+  line->strokeWidth = 2.5f;
+  auto text = TextObject::create(g.get(), "Pay", 150, 150, "RobotoCondensed-Regular", 30);
+  text->setFillColor({1, 0.3f, 0.3f, 1});
+  for (float groupAlpha : {1.0f, 0.6f}) {
+    g->alpha = groupAlpha;
+    capture({0.1f, 0.1f, 0.3f, 1});
+    SDL_Surface* first = SDL_DuplicateSurface(shot);
+    for (int frame = 2; frame <= 3; ++frame) {
+      capture({0.1f, 0.1f, 0.3f, 1});
+      int worst = 0;
+      int worstX = 0;
+      int worstY = 0;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          std::swap(first, shot);
+          const RGBA a = at(x, y);
+          std::swap(first, shot);
+          const RGBA b = at(x, y);
+          const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+          if (d > worst) {
+            worst = d;
+            worstX = x;
+            worstY = y;
+          }
+        }
+      }
+      EXPECT_LE(worst, 3) << "group alpha " << groupAlpha << ", frame " << frame
+                          << ": differs most at (" << worstX << ", " << worstY << ")";
+    }
+    SDL_FreeSurface(first);
+  }
 }
 
 }  // namespace
