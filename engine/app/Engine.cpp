@@ -73,6 +73,7 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   }
   renderer_->draw(*stage_, viewport);
   dirty_ = false;
+  drawnEvents_ = input_->eventCount();
 }
 
 }  // namespace eng

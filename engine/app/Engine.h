@@ -7,6 +7,7 @@
 // advance(ms) moves the clock to now + ms. Timers due on the way fire in due order, each at its
 // own due time, with transitions stepped to that time first; at the end transitions are
 // stepped to the final time and the frame callbacks run once.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,7 +68,9 @@ class Engine {
   std::optional<double> msUntilNextTimer() const;  // 0 when one is already due
   bool multitouchEnabled() const { return input_->multitouchEnabled(); }
 
-  bool needsRedraw() const { return dirty_; }
+  // Something happened since the last draw: input, a custom event, a timer, a transition step,
+  // a frame callback or a scene change.
+  bool needsRedraw() const { return dirty_ || input_->eventCount() != drawnEvents_; }
   void requestRedraw() { dirty_ = true; }
   // Clears and draws the stage through the display renderer; does not present.
   void draw(SDL_Renderer* renderer, const Viewport& viewport);
@@ -86,6 +89,7 @@ class Engine {
   std::unique_ptr<StageRenderer> renderer_;
   SDL_Renderer* rendererFor_ = nullptr;
   bool dirty_ = true;
+  std::uint64_t drawnEvents_ = 0;
 };
 
 using AppEntry = std::function<void(Engine&)>;  // the app's entry module

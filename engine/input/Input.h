@@ -22,8 +22,10 @@
 // handled (the platform then skips its default action) when any of them returns true.
 // Custom events go, by name, to their listeners in the order added, with a JSON payload.
 //
-// Nothing changes a list while it is walked: listeners added or removed during a dispatch take
-// effect after it, and work handed to whenIdle() from inside a dispatch runs after it.
+// Nothing changes a list while it is walked: a listener added during a dispatch is first called
+// by the next one; one removed during a dispatch is not called again, not even later in the
+// same dispatch (it stays in the list until the dispatch ends). Work handed to whenIdle() from
+// inside a dispatch (scene changes, for one) runs right after it.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -26,6 +26,7 @@ class ModalBlocker : public DisplayObject {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the JSON member's move is flagged, not ours
 struct SceneManager::Change {
   std::string from;
   std::string to;
@@ -36,6 +37,7 @@ struct SceneManager::Change {
   unsigned token = 0;
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): as above
 struct SceneManager::OverlayAnim {
   bool showing = true;
   OverlayOptions options;

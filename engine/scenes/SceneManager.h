@@ -44,6 +44,7 @@ struct SceneOptions {
   nlohmann::json params{};
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the JSON member's move is flagged, not ours
 struct OverlayOptions {
   bool isModal = false;
   std::string effect{};  // show: "", "fade", "fromBottom"; hide: "", "fade", "slideDown"

@@ -38,7 +38,7 @@ void walk(DisplayObject& object, const std::function<bool(DisplayObject&)>& visi
 
 }  // namespace
 
-HeadlessApp::HeadlessApp(const AppEntry& entry, HeadlessOptions options) {
+HeadlessApp::HeadlessApp(const AppEntry& entry, const HeadlessOptions& options) {
   documents_ = options.documents;
   if (documents_.empty()) {
     documents_ = makeTempFolder();

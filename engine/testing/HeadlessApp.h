@@ -39,7 +39,7 @@ class HeadlessApp {
  public:
   static constexpr double kFrameMs = 1000.0 / 60.0;
 
-  explicit HeadlessApp(const AppEntry& entry = {}, HeadlessOptions options = {});
+  explicit HeadlessApp(const AppEntry& entry = {}, const HeadlessOptions& options = {});
   ~HeadlessApp();
   HeadlessApp(const HeadlessApp&) = delete;
   HeadlessApp& operator=(const HeadlessApp&) = delete;

@@ -245,6 +245,7 @@ TEST_F(TimingTest, RedrawIsDueAfterEveryKindOfChange) {
        },
        true},
       {"a key", [&] { engine.key("a", KeyPhase::Down); }, true},
+      {"a custom event", [&] { engine.input().dispatchEvent("someEvent", {}); }, true},
       {"a timer",
        [&] {
          engine.timers().after(5, [] {});
