@@ -136,8 +136,11 @@ void Input::collectHits(const std::shared_ptr<DisplayObject>& object, const Affi
     // A hidden or transparent group hides its subtree unless it is itself hit-testable.
     if (!ownShown && !object->isHitTestable) return;
     const size_t before = out.size();
+    // Children outside a clipped group's rectangle are not drawn, so they are not hit.
+    const bool clippedOut =
+        group->clip && !group->clip->contains(toContent.inverse().apply(contentPos));
     const auto& children = group->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    for (auto it = children.rbegin(); it != children.rend() && !clippedOut; ++it) {
       collectHits(*it, toContent, contentPos, shown && ownShown, out);
     }
     const bool childHit = out.size() > before;
@@ -215,6 +218,22 @@ void Input::touch(int id, TouchPhase phase, Point pos) {
   if (phase == TouchPhase::Began) {
     if (!multitouch_ && primary_ && *primary_ != id) return;  // a second finger: ignored
     if (!multitouch_) primary_ = id;
+    auto stale = touches_.find(id);
+    if (stale != touches_.end()) {
+      // A new press on an id whose release never came: end the old touch for whoever held
+      // it, so a pressed button does not stay pressed.
+      std::shared_ptr<DisplayObject> holder =
+          stale->second.focused ? stale->second.focus.lock() : stale->second.lastHandler.lock();
+      TouchEvent cancel{id,     TouchPhase::Cancelled, stale->second.last, stale->second.start, now,
+                        nullptr};
+      touches_.erase(stale);
+      if (holder) {
+        ++events_;
+        enter();
+        holder->dispatchTouch(cancel);
+        leave();
+      }
+    }
     touches_[id] = TouchState{pos, pos, now, {}, {}, false, false};
   } else if (touches_.count(id) == 0) {
     return;  // never began (or an ignored finger)

@@ -11,7 +11,8 @@
 //   handled, to the next candidate beneath, and so on; last to the app-wide touch listeners.
 // - Touch focus is one object per touch id: while set, every later phase of that touch goes to
 //   that object only. "ended" and "cancelled" release it. A touch whose focus owner has left
-//   the stage is dropped until it ends.
+//   the stage is dropped until it ends. A second "began" on an id that never ended first sends
+//   "cancelled" for the old touch to the object that held it.
 // - Taps: a press and release within kTapMaxPressMs and kTapSlopShare of the content width
 //   give a tap event right after the touch's "ended". A tap that ends within kDoubleTapMs of
 //   the previous tap and within kDoubleTapSlopShare of its place counts one more (2 = double

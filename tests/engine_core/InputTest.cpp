@@ -184,6 +184,12 @@ TEST_F(InputTest, FocusSendsLaterPhasesOnlyToTheOwner) {
   engine.input().setFocus(nullptr, 0);
   engine.touch(0, TouchPhase::Ended, {150, 150});
   EXPECT_EQ(calls, (Names{"a:began", "b:ended"}));
+
+  // A press whose release was lost: the next press on the id cancels it for the owner first.
+  calls.clear();
+  engine.touch(0, TouchPhase::Began, {50, 50});
+  engine.touch(0, TouchPhase::Began, {150, 150});
+  EXPECT_EQ(calls, (Names{"a:began", "a:cancelled", "b:began"}));
 }
 
 TEST_F(InputTest, TouchWhoseFocusOwnerLeftTheStageIsDropped) {
