@@ -194,8 +194,7 @@ int main(int argc, char** argv) {
                                                     {"images/meskaroLogo.png", unit},
                                                     {"iTunesArtwork.png", unit / 4}};
     for (const auto& [file, scale] : files) {
-      std::optional<assets::Image> image =
-          assets::readPng(std::filesystem::path(resources) / file);
+      std::optional<assets::Image> image = assets::readPng(std::filesystem::path(resources) / file);
       if (!image) return fail(std::string("cannot read ") + file);
       const double w = image->width() * scale;
       const double h = image->height() * scale;
@@ -276,6 +275,6 @@ int main(int argc, char** argv) {
   cairo_destroy(cr);
   cairo_surface_flush(canvas.surface());
   std::string error;
-  if (!assets::writePng(canvas, out, error)) return fail(error);
+  if (!assets::writePng(canvas, out, error, true)) return fail(error);
   return 0;
 }

@@ -244,11 +244,21 @@ std::optional<Image> readJpeg(const std::filesystem::path& file) {
   return out;
 }
 
-bool writePng(const Image& image, const std::filesystem::path& file, std::string& error) {
+bool writePng(const Image& image, const std::filesystem::path& file, std::string& error,
+              bool opaque) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   const std::filesystem::path temp = tempBeside(file);
-  const cairo_status_t status = cairo_surface_write_to_png(image.surface(), temp.c_str());
+  cairo_surface_t* source = image.surface();
+  if (opaque) {
+    source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width(), image.height());
+    cairo_t* cr = cairo_create(source);
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  const cairo_status_t status = cairo_surface_write_to_png(source, temp.c_str());
+  if (opaque) cairo_surface_destroy(source);
   if (status != CAIRO_STATUS_SUCCESS) {
     error = file.string() + ": " + cairo_status_to_string(status);
     std::filesystem::remove(temp, ec);

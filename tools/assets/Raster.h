@@ -73,7 +73,9 @@ std::optional<Image> readPng(const std::filesystem::path& file);
 std::optional<Image> readJpeg(const std::filesystem::path& file);
 
 // Writes beside the target first and renames, so a failed build never leaves half a file.
-bool writePng(const Image& image, const std::filesystem::path& file, std::string& error);
+// An opaque image may be written without its alpha channel, which makes the file smaller.
+bool writePng(const Image& image, const std::filesystem::path& file, std::string& error,
+              bool opaque = false);
 // The image over an opaque white ground, as a baseline JPEG of the given quality (0 to 100).
 bool writeJpeg(const Image& image, const std::filesystem::path& file, int quality,
                std::string& error);
