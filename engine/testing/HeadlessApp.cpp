@@ -79,6 +79,16 @@ void HeadlessApp::frames(int count) {
   for (int i = 0; i < count; ++i) engine_->advance(kFrameMs);
 }
 
+bool HeadlessApp::advanceUntil(const std::function<bool()>& done, double maxMs) {
+  const double end = engine_->now() + maxMs;
+  while (!done()) {
+    const double left = end - engine_->now();
+    if (left <= 1e-9) return false;
+    engine_->advance(left < kFrameMs ? left : kFrameMs);
+  }
+  return true;
+}
+
 void HeadlessApp::touchBegan(Point p, int id) { engine_->touch(id, TouchPhase::Began, p); }
 void HeadlessApp::touchMoved(Point p, int id) { engine_->touch(id, TouchPhase::Moved, p); }
 void HeadlessApp::touchEnded(Point p, int id) { engine_->touch(id, TouchPhase::Ended, p); }

@@ -54,6 +54,9 @@ class HeadlessApp {
   // Time: whole frames of kFrameMs, the last one shortened to land exactly on now + ms.
   void advance(double ms);
   void frames(int count);
+  // Frame by frame until done() holds (checked before each frame) or maxMs have passed;
+  // returns whether it holds.
+  bool advanceUntil(const std::function<bool()>& done, double maxMs);
   double now() const { return engine_->now(); }
 
   // Touches at content points (id 0 is the mouse).

@@ -74,6 +74,11 @@ TEST(HarnessTest, DrivesAnAppByContentPoints) {
     const double t0 = app.now();
     app.advance(100);
     EXPECT_NEAR(app.now() - t0, 100, 1e-9);
+    bool fired = false;
+    app.engine().timers().after(250, [&] { fired = true; });
+    EXPECT_FALSE(app.advanceUntil([&] { return fired; }, 200));
+    EXPECT_TRUE(app.advanceUntil([&] { return fired; }, 200));
+    EXPECT_LE(app.now() - t0, 100 + 250 + HeadlessApp::kFrameMs + 1e-9);
   }
   EXPECT_FALSE(std::filesystem::exists(docs)) << "the temporary documents folder is removed";
 }
