@@ -93,7 +93,7 @@ void PlatformLoop::run(const std::function<void()>& onFrameShown) {
     InputState state{engine_.multitouchEnabled(), SDL_GetModState()};
     for (const SDL_Event& e : pending) {
       for (const PlatformEvent& p : translator_.translate(e, state)) {
-        running = dispatch(p) && running;
+        if (running) running = dispatch(p);  // nothing more reaches the app after a quit
       }
       state.multitouch = engine_.multitouchEnabled();  // a handler may switch it
     }

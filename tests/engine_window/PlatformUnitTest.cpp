@@ -18,7 +18,6 @@
 
 namespace fs = std::filesystem;
 using eng::PlatformEvent;
-using eng::TouchPhase;
 
 namespace {
 

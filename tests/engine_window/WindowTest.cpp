@@ -41,8 +41,8 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 Rgb pixelOf(SDL_Surface* s, int x, int y) {
   Uint32 value = 0;
-  const auto* p =
-      static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
+                  static_cast<ptrdiff_t>(x) * s->format->BytesPerPixel;
   std::memcpy(&value, p, s->format->BytesPerPixel);
   Uint8 r = 0;
   Uint8 g = 0;
