@@ -88,7 +88,7 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
   for (int i = 0; i < 100 && (parts & kSheets); ++i, ++n) {  // tinted, rotated sheet frames
     auto img = eng::SheetImage::create(diagram.get(), sheet, 1 + i % 4);
     img->x = static_cast<float>(60 + (i % 10) * 100);
-    img->y = static_cast<float>(100 + (i / 10) * 170);
+    img->y = static_cast<float>(100 + (i - i % 10) * 17);
     img->rotation = static_cast<float>(i * 37 % 360);
     img->setScale(0.6f + 0.05f * static_cast<float>(i % 5));
     img->setFillColor({0.2f + 0.08f * static_cast<float>(i % 10), 0.6f, 0.9f, 1});
@@ -96,13 +96,13 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
   for (int i = 0; i < 80 && (parts & kTexts); ++i, ++n) {  // labels and values
     auto t = eng::TextObject::create(
         stage.get(), i % 2 ? "Purchasing power" : std::to_string(1000 + i * 37) + " yrs",
-        static_cast<float>(120 + (i % 4) * 270), static_cast<float>(60 + (i / 4) * 92),
+        static_cast<float>(120 + (i % 4) * 270), static_cast<float>(60 + (i - i % 4) * 23),
         i % 3 ? "RobotoCondensed-Regular" : "Handlee-Regular", 36);
     t->setFillColor({0.1f, 0.1f, 0.2f, 1});
   }
   for (int i = 0; i < 80 && (parts & kShapes); ++i, ++n) {  // buttons, panels, dots
     const float x = static_cast<float>(70 + (i % 8) * 130);
-    const float y = static_cast<float>(200 + (i / 8) * 170);
+    const float y = 200.0f + static_cast<float>(i - i % 8) * 21.25f;
     std::shared_ptr<eng::ShapeObject> s;
     if (i % 3 == 0)
       s = eng::RectShape::create(stage.get(), x, y, 110, 40);

@@ -29,8 +29,11 @@ void Group::insertObject(const std::shared_ptr<DisplayObject>& child) {
 
 void Group::insertAt(size_t index, const std::shared_ptr<DisplayObject>& child) {
   if (!child || isSelfOrAncestor(child.get(), this)) return;
-  const std::shared_ptr<DisplayObject> keep = child;  // survives removal from the old parent
-  if (child->parent_ != nullptr) child->parent_->remove(child.get());
+  // `child` may refer into the old parent's list, which the removal below changes: work on a
+  // handle of our own from here on.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+  const std::shared_ptr<DisplayObject> keep = child;
+  if (keep->parent_ != nullptr) keep->parent_->remove(keep.get());
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->parent_ = this;

@@ -2,6 +2,7 @@
 // A group holds children drawn in order (first at the back). Its own size is the union of its
 // children's bounds; its anchors are ignored unless anchorChildren is set.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/display/DisplayObject.h"
@@ -40,6 +41,10 @@ class Group : public DisplayObject {
   bool anchorChildren = false;
   // The shift applied to every child's placement; zero unless anchorChildren is set.
   Point childShift() const;
+  // When set, children are drawn and hit only inside this rectangle of the group's local
+  // space (axis-aligned on screen: under a rotation its screen bounds are used). Scrolling
+  // lists use it for their viewport.
+  std::optional<Bounds> clip;
 
  private:
   friend class DisplayObject;

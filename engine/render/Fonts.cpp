@@ -1,6 +1,7 @@
 #include "engine/render/Fonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -119,7 +120,7 @@ TTF_Font* openFont(const std::string& fontName, int pixelSize) {
 TextLayout layoutText(const std::string& text, const std::string& fontName, float size,
                       float wrapWidth) {
   TextLayout layout;
-  TTF_Font* font = openFont(fontName, static_cast<int>(size + 0.5f));
+  TTF_Font* font = openFont(fontName, static_cast<int>(std::lround(size)));
   if (font == nullptr) return layout;
   layout.fontFound = true;
   size_t start = 0;

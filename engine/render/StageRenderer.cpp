@@ -36,7 +36,7 @@ constexpr int kMaxCachedSide = 4096;
 
 SDL_Color toSDL(const Color& c, float alpha) {
   auto channel = [](float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
   };
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
 }
@@ -384,7 +384,8 @@ struct StageRenderer::Impl {
                          static_cast<int>(std::lround(v0 * th)),
                          static_cast<int>(std::lround((u1 - u0) * tw)),
                          static_cast<int>(std::lround((v1 - v0) * th))};
-      if (geometryOnly) c.a = static_cast<Uint8>(std::clamp(c.a * copyAlpha, 0.0f, 255.0f) + 0.5f);
+      if (geometryOnly)
+        c.a = static_cast<Uint8>(std::lround(std::clamp(c.a * copyAlpha, 0.0f, 255.0f)));
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopyF(renderer, tex, &src, &dst);
@@ -598,7 +599,7 @@ struct StageRenderer::Impl {
     const bool same =
         sameOwner && f.source == batchTexture && f.indices == indices &&
         sameVertices(f.vertices, vertices, static_cast<float>(x0), static_cast<float>(y0));
-    const Uint8 alphaMod = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     if (same && (f.texture != nullptr || buildFinished(f, w, h))) {
       vertices.clear();
       indices.clear();
@@ -687,12 +688,52 @@ struct StageRenderer::Impl {
     drawDirect(obj, m, alpha);
   }
 
+  // Draws the group's children inside its clip rectangle (its pixel bounds, cut to any clip
+  // already in force), then puts the outer clip back.
+  void drawClipped(const Group& group, const Affine& m, float alpha) {
+    const Bounds& c = *group.clip;
+    const Point corners[4] = {m.apply({c.xMin, c.yMin}), m.apply({c.xMax, c.yMin}),
+                              m.apply({c.xMin, c.yMax}), m.apply({c.xMax, c.yMax})};
+    float x0 = corners[0].x;
+    float y0 = corners[0].y;
+    float x1 = x0;
+    float y1 = y0;
+    for (const Point& p : corners) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    SDL_Rect rect{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+    rect.w = std::max(0, static_cast<int>(std::lround(x1)) - rect.x);
+    rect.h = std::max(0, static_cast<int>(std::lround(y1)) - rect.y);
+    const bool outerOn = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    SDL_Rect outer{0, 0, 0, 0};
+    if (outerOn) {
+      SDL_RenderGetClipRect(renderer, &outer);
+      SDL_Rect cut{0, 0, 0, 0};
+      if (SDL_IntersectRect(&rect, &outer, &cut) == SDL_FALSE) return;  // nothing shows
+      rect = cut;
+    }
+    if (rect.w <= 0 || rect.h <= 0) return;
+    flush();
+    SDL_RenderSetClipRect(renderer, &rect);
+    for (const auto& child : group.children()) drawObject(*child, m, alpha);
+    flush();
+    SDL_RenderSetClipRect(renderer, outerOn ? &outer : nullptr);
+  }
+
   void drawDirect(const DisplayObject& obj, const Affine& m, float alpha) {
     switch (obj.kind()) {
-      case ObjectKind::Group:
-        for (const auto& child : static_cast<const Group&>(obj).children())
-          drawObject(*child, m, alpha);
+      case ObjectKind::Group: {
+        const auto& group = static_cast<const Group&>(obj);
+        if (group.clip) {
+          drawClipped(group, m, alpha);
+          break;
+        }
+        for (const auto& child : group.children()) drawObject(*child, m, alpha);
         break;
+      }
       case ObjectKind::Rect:
       case ObjectKind::RoundedRect:
       case ObjectKind::Circle:

@@ -82,7 +82,8 @@ class Render : public ::testing::Test {
   }
 
   RGBA at(int x, int y) const {
-    const auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
+    const auto* row =
+        static_cast<const Uint8*>(shot->pixels) + static_cast<ptrdiff_t>(y) * shot->pitch;
     const Uint32 v = reinterpret_cast<const Uint32*>(row)[x];
     Uint8 r, g, b, a;
     SDL_GetRGBA(v, shot->format, &r, &g, &b, &a);

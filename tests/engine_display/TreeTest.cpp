@@ -210,6 +210,9 @@ TEST_F(Ordering, RemoveSelfKeepsTheHandleAndInsertMovesBetweenParents) {
   EXPECT_EQ(names(*group), "cdb");
   group->insert(objects[1]);  // re-inserting a child moves it on top
   EXPECT_EQ(names(*group), "dbc");
+  other->insertObject(group->children()[0]);  // a reference into the list it leaves
+  EXPECT_EQ(names(*group), "bc");
+  EXPECT_EQ(names(*other), "d");
 }
 
 TEST_F(Ordering, InsertingAGroupIntoItselfOrItsDescendantIsRefused) {
