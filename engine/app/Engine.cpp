@@ -69,6 +69,7 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   if (renderer == nullptr) return;
   if (!renderer_ || rendererFor_ != renderer) {
     renderer_ = std::make_unique<StageRenderer>(renderer);
+    renderer_->clearColor = {1, 1, 1, 1};  // an empty stage is white, like a blank page
     rendererFor_ = renderer;
   }
   renderer_->draw(*stage_, viewport);
