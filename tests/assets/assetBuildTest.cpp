@@ -12,7 +12,7 @@ namespace {
 std::filesystem::path writeSvg(const std::string& name, const std::string& body, int w, int h) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "asset_build_test";
   std::filesystem::create_directories(dir);
-  const auto file = dir / (name + ".svg");
+  auto file = dir / (name + ".svg");
   std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h
                       << "'>" << body << "</svg>";
   return file;
@@ -76,9 +76,9 @@ TEST(AssetBuild, DownscaleAveragesPremultipliedBlocks) {
   assets::Image image(4, 2);
   const unsigned red = 0xffff0000U;
   for (int y = 0; y < 2; ++y) {
-    std::memcpy(image.data() + y * image.stride() + 0, &red, 4);  // left block: half red
-    std::memcpy(image.data() + y * image.stride() + 8, &red, 4);  // right block: all red
-    std::memcpy(image.data() + y * image.stride() + 12, &red, 4);
+    image.setPixel(0, y, red);  // left block: half red
+    image.setPixel(2, y, red);  // right block: all red
+    image.setPixel(3, y, red);
   }
   cairo_surface_mark_dirty(image.surface());
   const assets::Image small = assets::downscale(image, 2);
@@ -104,13 +104,14 @@ TEST(AssetBuild, PackedTableNumbersFramesIgnoringCase) {
     frames.push_back(std::move(*r));
   }
   const assets::BuiltSheet sheet = assets::packSheet(atlas, frames, 1600);
-  EXPECT_EQ(sheet.table["frameIndex"]["alpha"], 1);
-  EXPECT_EQ(sheet.table["frameIndex"]["Beta"], 2);
-  EXPECT_EQ(sheet.table["frameIndex"]["zeta"], 3);
-  EXPECT_EQ(sheet.table["sheet"]["frames"][0]["x"], 50);  // alpha at 25 doubled
-  EXPECT_EQ(sheet.table["sheet"]["frames"][0]["width"], 20);
-  EXPECT_FALSE(sheet.table["sheet"]["frames"][0].contains("sourceX"));  // stored whole
-  EXPECT_EQ(sheet.table["sheet"]["sheetContentWidth"], 100);
+  const nlohmann::json table = nlohmann::json::parse(sheet.table);
+  EXPECT_EQ(table["frameIndex"]["alpha"], 1);
+  EXPECT_EQ(table["frameIndex"]["Beta"], 2);
+  EXPECT_EQ(table["frameIndex"]["zeta"], 3);
+  EXPECT_EQ(table["sheet"]["frames"][0]["x"], 50);  // alpha at 25 doubled
+  EXPECT_EQ(table["sheet"]["frames"][0]["width"], 20);
+  EXPECT_FALSE(table["sheet"]["frames"][0].contains("sourceX"));  // stored whole
+  EXPECT_EQ(table["sheet"]["sheetContentWidth"], 100);
   EXPECT_EQ(sheet.image.width(), 100);
 }
 

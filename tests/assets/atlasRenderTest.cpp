@@ -2,6 +2,7 @@
 // frame is drawn at its untrimmed size with its stored pixels unscaled.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/atlas/atlasSheet.h"
@@ -40,8 +41,8 @@ class AtlasRender : public ::testing::Test {
   }
   Pixel at(int x, int y) const {
     const eng::Color c = canvas.pixel(x, y);
-    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-            static_cast<int>(c.b * 255 + 0.5f), 255};
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255)), 255};
   }
   std::optional<assets::Image> atlasImage(const app::atlasName& atlas, int sizeClass) const {
     return assets::readPng(fs::path(PENNYRISE_RESOURCE_DIR) /
@@ -104,9 +105,9 @@ TEST_F(AtlasRender, TintedFramesTakeTheTint) {
         if (!flat(x, y)) continue;
         const Pixel s = stored(*pixels, frame.x + x, frame.y + y);
         const Pixel got = at(ox + x, oy + y);
-        const Pixel want{static_cast<int>(s.r * c.tint.r + 0.5f),
-                         static_cast<int>(s.g * c.tint.g + 0.5f),
-                         static_cast<int>(s.b * c.tint.b + 0.5f), 255};
+        const Pixel want{static_cast<int>(std::lround(s.r * c.tint.r)),
+                         static_cast<int>(std::lround(s.g * c.tint.g)),
+                         static_cast<int>(std::lround(s.b * c.tint.b)), 255};
         ASSERT_TRUE(std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 &&
                     std::abs(got.b - want.b) <= 3)
             << "at " << x << "," << y << ": expected " << want.r << "," << want.g << "," << want.b

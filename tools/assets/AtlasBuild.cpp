@@ -223,10 +223,12 @@ BuiltSheet packSheet(const AtlasLayout& atlas, const std::vector<RenderedFrame>&
   }
   cairo_destroy(cr);
   cairo_surface_flush(out.image.surface());
-  out.table["sheet"] = {{"frames", list},
-                        {"sheetContentWidth", atlas.sheetWidth * scale},
-                        {"sheetContentHeight", atlas.sheetHeight * scale}};
-  out.table["frameIndex"] = index;
+  nlohmann::ordered_json table;
+  table["sheet"] = {{"frames", list},
+                    {"sheetContentWidth", atlas.sheetWidth * scale},
+                    {"sheetContentHeight", atlas.sheetHeight * scale}};
+  table["frameIndex"] = index;
+  out.table = table.dump(1) + "\n";
   return out;
 }
 
@@ -277,8 +279,7 @@ bool buildAtlas(const Layout& layout, const AtlasLayout& atlas,
     const BuiltSheet sheet = packSheet(placed, frames, sizeClass);
     const std::string suffix = std::to_string(sizeClass);
     if (!writePng(sheet.image, outDir / "images" / (atlas.image + suffix + ".png"), error) ||
-        !writeTextFile(outDir / "images" / (atlas.table + suffix + ".json"),
-                       sheet.table.dump(1) + "\n", error)) {
+        !writeTextFile(outDir / "images" / (atlas.table + suffix + ".json"), sheet.table, error)) {
       return false;
     }
   }

@@ -76,7 +76,7 @@ std::optional<RenderedFrame> renderFrame(const FrameLayout& frame, const std::fi
 struct BuiltSheet {
   int sizeClass = 0;
   Image image;
-  nlohmann::ordered_json table;  // `sheet` and `frameIndex`
+  std::string table;  // the frame table's JSON text: `sheet` and `frameIndex`
 };
 
 // The sheet and frame table at one size class from the frames rendered at 3200.

@@ -3,8 +3,11 @@
 // under the paper at 70 % opacity):
 //
 //   pennyrise-contact-sheet --resources <resource folder> --class 800|1600|3200 --out <png>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <string>
@@ -74,7 +77,7 @@ assets::Image framePicture(const assets::Image& sheet, const Frame& f) {
     for (int y = 0; y < out.height(); ++y) {
       unsigned char* row = out.data() + static_cast<ptrdiff_t>(y) * out.stride();
       for (int x = 0; x < out.width() * 4; ++x) {
-        row[x] = static_cast<unsigned char>(row[x] * factors[x % 4] + 0.5);
+        row[x] = static_cast<unsigned char>(std::lround(row[x] * factors[x % 4]));
       }
     }
     cairo_surface_mark_dirty(out.surface());
@@ -84,7 +87,7 @@ assets::Image framePicture(const assets::Image& sheet, const Frame& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   std::string resources;
   std::string out;
   int sizeClass = 0;
@@ -277,4 +280,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!assets::writePng(canvas, out, error, true)) return fail(error);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(std::string("malformed frame table: ") + e.what());
+  }
 }

@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -41,11 +42,12 @@ unsigned char* Image::data() { return cairo_image_surface_get_data(surface_); }
 const unsigned char* Image::data() const { return cairo_image_surface_get_data(surface_); }
 
 unsigned int Image::pixel(int x, int y) const {
-  const unsigned char* row = data() + static_cast<ptrdiff_t>(y) * stride();
   unsigned int value = 0;
-  std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * 4, 4);
+  std::memcpy(&value, at(x, y), 4);
   return value;
 }
+
+void Image::setPixel(int x, int y, unsigned int value) { std::memcpy(at(x, y), &value, 4); }
 
 namespace {
 
@@ -77,7 +79,7 @@ std::optional<SvgSize> svgSize(const std::filesystem::path& svg, std::string& er
     error = svg.string() + ": the SVG needs a width and a height in pixels";
     return std::nullopt;
   }
-  return SvgSize{static_cast<int>(width + 0.5), static_cast<int>(height + 0.5)};
+  return SvgSize{static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
 }
 
 std::optional<Image> renderSvg(const std::filesystem::path& svg, int width, int height,
@@ -125,8 +127,7 @@ Image crop(const Image& image, const Rect& rect) {
     for (int x = 0; x < rect.width; ++x) {
       const int sx = rect.x + x;
       if (sx < 0 || sx >= image.width()) continue;
-      std::memcpy(out.data() + static_cast<ptrdiff_t>(y) * out.stride() + x * 4,
-                  image.data() + static_cast<ptrdiff_t>(sy) * image.stride() + sx * 4, 4);
+      out.setPixel(x, y, image.pixel(sx, sy));
     }
   }
   cairo_surface_mark_dirty(out.surface());
@@ -149,7 +150,7 @@ Image downscale(const Image& image, int factor) {
       }
       unsigned value = 0;
       for (int c = 0; c < 4; ++c) value |= ((sum[c] + area / 2) / area) << (8 * c);
-      std::memcpy(out.data() + static_cast<ptrdiff_t>(y) * out.stride() + x * 4, &value, 4);
+      out.setPixel(x, y, value);
     }
   }
   cairo_surface_mark_dirty(out.surface());
@@ -226,15 +227,16 @@ std::optional<Image> readJpeg(const std::filesystem::path& file) {
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
   out = Image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-  row.resize(static_cast<size_t>(info.output_width) * 3);
+  row.resize(static_cast<size_t>(info.output_width) * 3U);
   while (info.output_scanline < info.output_height) {
     const int y = static_cast<int>(info.output_scanline);
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&info, rows, 1);
     for (int x = 0; x < out.width(); ++x) {
-      const unsigned value = 0xff000000U | (unsigned{row[x * 3]} << 16) |
-                             (unsigned{row[x * 3 + 1]} << 8) | unsigned{row[x * 3 + 2]};
-      std::memcpy(out.data() + static_cast<ptrdiff_t>(y) * out.stride() + x * 4, &value, 4);
+      const unsigned char* rgb = &row[static_cast<size_t>(x) * 3U];
+      const unsigned value =
+          0xff000000U | (unsigned{rgb[0]} << 16) | (unsigned{rgb[1]} << 8) | unsigned{rgb[2]};
+      out.setPixel(x, y, value);
     }
   }
   jpeg_finish_decompress(&info);
@@ -303,9 +305,10 @@ bool writeJpeg(const Image& image, const std::filesystem::path& file, int qualit
     for (int x = 0; x < image.width(); ++x) {
       const unsigned p = image.pixel(x, y);
       const unsigned white = 255 - (p >> 24);
-      row[x * 3 + 0] = static_cast<unsigned char>(((p >> 16) & 0xffU) + white);
-      row[x * 3 + 1] = static_cast<unsigned char>(((p >> 8) & 0xffU) + white);
-      row[x * 3 + 2] = static_cast<unsigned char>((p & 0xffU) + white);
+      unsigned char* rgb = &row[static_cast<size_t>(x) * 3U];
+      rgb[0] = static_cast<unsigned char>(((p >> 16) & 0xffU) + white);
+      rgb[1] = static_cast<unsigned char>(((p >> 8) & 0xffU) + white);
+      rgb[2] = static_cast<unsigned char>((p & 0xffU) + white);
     }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);

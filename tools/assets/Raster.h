@@ -3,6 +3,7 @@
 // transparent-border measurement, exact integer downscaling and PNG/JPEG output.
 #include <cairo.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,14 @@ class Image {
   cairo_surface_t* surface() const { return surface_; }
   // Premultiplied pixel as 0xAARRGGBB.
   unsigned int pixel(int x, int y) const;
+  void setPixel(int x, int y, unsigned int value);
+  // The four bytes of a pixel (in memory order: blue, green, red, alpha on little-endian).
+  unsigned char* at(int x, int y) {
+    return data() + (static_cast<ptrdiff_t>(y) * stride()) + (static_cast<ptrdiff_t>(x) * 4);
+  }
+  const unsigned char* at(int x, int y) const {
+    return data() + (static_cast<ptrdiff_t>(y) * stride()) + (static_cast<ptrdiff_t>(x) * 4);
+  }
 
  private:
   cairo_surface_t* surface_ = nullptr;

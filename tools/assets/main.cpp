@@ -7,6 +7,7 @@
 //
 // Exit status 0 on success; 1 with a message on standard error otherwise.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,7 +91,7 @@ int runBounds(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   if (argc < 2) return fail("usage: pennyrise-assets atlas|paper|image|bounds ...");
   const std::string mode = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
@@ -99,4 +100,13 @@ int main(int argc, char** argv) {
   if (mode == "image") return runImage(args);
   if (mode == "bounds") return runBounds(args);
   return fail("unknown mode " + mode);
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    // A layout value of the wrong JSON type, for one.
+    return fail(e.what());
+  }
 }
