@@ -130,7 +130,7 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
 // Average milliseconds per frame of drawing `stage`, drawn `frames` times after a warm-up.
 double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  r.draw(stage, vp);
+  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) r.draw(stage, vp);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
@@ -153,7 +153,9 @@ void BM_BusyStageFrame(benchmark::State& state) {
   auto stage = busyStage();
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  renderer.draw(*stage, vp);  // first frame rasterises the texts and loads the textures
+  // The first frame rasterises the texts and loads the textures; the second keeps unchanged
+  // objects as finished textures.
+  for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
   for (auto _ : state) renderer.draw(*stage, vp);
   const double busyMs = msPerFrame(renderer, *stage, 20);
   const double floorMs = msPerFrame(renderer, *floor, 20);
@@ -164,13 +166,30 @@ void BM_BusyStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMillisecond);
 
+// The worst case: every object moves by half a pixel each frame, so nothing can be kept as a
+// finished texture and every object is drawn from its triangles.
+void BM_MovingStageFrame(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer());
+  auto stage = busyStage();
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  renderer.draw(*stage, vp);
+  float shift = 0.5f;
+  for (auto _ : state) {
+    for (size_t i = 1; i < stage->numChildren(); ++i) stage->children()[i]->x += shift;
+    shift = -shift;
+    renderer.draw(*stage, vp);
+  }
+}
+BENCHMARK(BM_MovingStageFrame)->Unit(benchmark::kMillisecond);
+
 // One kind of object at a time over the background, to see where a busy frame's time goes.
 void BM_StagePartFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
   eng::StageRenderer renderer(canvas.renderer());
   auto stage = busyStage(static_cast<unsigned>(state.range(0)));
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  renderer.draw(*stage, vp);
+  for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
   for (auto _ : state) renderer.draw(*stage, vp);
 }
 BENCHMARK(BM_StagePartFrame)

@@ -73,17 +73,21 @@ struct StageRenderer::Impl {
   // The software renderer draws triangles (and tinted copies) pixel by pixel through a slow
   // general path, while a plain copy of a texture is fast. So there, an object that looks
   // the same as in the previous frame is drawn once into a texture of its own and then only
-  // copied: its triangles relative to their pixel origin and its texture are the key; the
-  // effective alpha is applied when copying, so a fade does not invalidate it. An object that
-  // changes every frame (a moving or turning one) is drawn directly, never cached.
+  // copied. The key is its texture and its triangles relative to their top-left corner, so
+  // an object that only moves (a slide, a pan) keeps its texture, which is then copied to the
+  // whole pixel nearest to its place, as the software renderer places every copy. The
+  // effective alpha is applied when copying, so a fade keeps it too. An object that changes
+  // shape every frame (one that turns or zooms) is drawn from its triangles, never cached.
   struct Finished {
     std::weak_ptr<const DisplayObject> owner;
     SDL_Texture* source = nullptr;
-    std::vector<SDL_Vertex> vertices;  // relative to (x, y)
+    std::vector<SDL_Vertex> vertices;  // relative to (x, y), the texture's top-left pixel
     std::vector<int> indices;
     SDL_Texture* texture = nullptr;
     int x = 0;
     int y = 0;
+    float fracX = 0;  // where the triangles' top-left corner lay inside pixel (x, y)
+    float fracY = 0;
     int w = 0;
     int h = 0;
   };
@@ -556,16 +560,18 @@ struct StageRenderer::Impl {
 
   // ---- finished objects (software renderer) --------------------------------------------------
 
+  // Whether `now` is `cached` moved by (dx, dy), to within rounding.
   static bool sameVertices(const std::vector<SDL_Vertex>& cached,
                            const std::vector<SDL_Vertex>& now, float dx, float dy) {
+    constexpr float kTolerance = 0.01f;  // pixels
     if (cached.size() != now.size()) return false;
     for (size_t i = 0; i < now.size(); ++i) {
       const SDL_Vertex& a = cached[i];
       const SDL_Vertex& b = now[i];
-      if (a.position.x != b.position.x - dx || a.position.y != b.position.y - dy ||
-          a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
-          a.color.a != b.color.a || a.tex_coord.x != b.tex_coord.x ||
-          a.tex_coord.y != b.tex_coord.y) {
+      if (std::fabs(a.position.x - (b.position.x - dx)) > kTolerance ||
+          std::fabs(a.position.y - (b.position.y - dy)) > kTolerance || a.color.r != b.color.r ||
+          a.color.g != b.color.g || a.color.b != b.color.b || a.color.a != b.color.a ||
+          a.tex_coord.x != b.tex_coord.x || a.tex_coord.y != b.tex_coord.y) {
         return false;
       }
     }
@@ -596,15 +602,18 @@ struct StageRenderer::Impl {
     const int h = static_cast<int>(std::ceil(yMax)) - y0 + 1;
     Finished& f = finished[&obj];
     const bool sameOwner = f.owner.lock().get() == &obj;
-    const bool same =
-        sameOwner && f.source == batchTexture && f.indices == indices &&
-        sameVertices(f.vertices, vertices, static_cast<float>(x0), static_cast<float>(y0));
+    // The offset that takes the remembered triangles onto this frame's.
+    const float dx = xMin - f.fracX;
+    const float dy = yMin - f.fracY;
+    const bool same = sameOwner && f.source == batchTexture && f.indices == indices &&
+                      sameVertices(f.vertices, vertices, dx, dy);
     const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     if (same && (f.texture != nullptr || buildFinished(f, w, h))) {
       vertices.clear();
       indices.clear();
       SDL_SetTextureAlphaMod(f.texture, alphaMod);
-      const SDL_Rect dst{x0, y0, f.w, f.h};
+      const SDL_Rect dst{static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), f.w,
+                         f.h};
       SDL_RenderCopy(renderer, f.texture, nullptr, &dst);
       return;
     }
@@ -620,6 +629,10 @@ struct StageRenderer::Impl {
         v.position.x -= static_cast<float>(x0);
         v.position.y -= static_cast<float>(y0);
       }
+      f.x = x0;
+      f.y = y0;
+      f.fracX = xMin - static_cast<float>(x0);
+      f.fracY = yMin - static_cast<float>(y0);
       f.w = w;
       f.h = h;
     }

@@ -407,5 +407,38 @@ TEST_F(Render, RepeatedFramesLookLikeTheFirst) {
   }
 }
 
+TEST_F(Render, AMovedObjectKeepsItsLookAtItsNewPlace) {
+  auto circle = CircleShape::create(stage.get(), 50.5f, 60.25f, 15);
+  circle->setFillColor({1, 0.5f, 0, 1});
+  circle->strokeWidth = 2;
+  capture();
+  capture();  // unchanged: now copied from its own texture
+  SDL_Surface* before = SDL_DuplicateSurface(shot);
+  const struct {
+    const char* what;
+    int dx, dy;
+  } moves[] = {{"right and down", 70, 40}, {"back left", -30, 0}, {"up", 0, -30}};
+  int totalX = 0;
+  int totalY = 0;
+  for (const auto& mv : moves) {
+    circle->x += static_cast<float>(mv.dx);
+    circle->y += static_cast<float>(mv.dy);
+    totalX += mv.dx;
+    totalY += mv.dy;
+    capture();
+    for (int y = 40; y < 80; ++y) {
+      for (int x = 30; x < 70; ++x) {
+        std::swap(before, shot);
+        const RGBA a = at(x, y);
+        std::swap(before, shot);
+        const RGBA b = at(x + totalX, y + totalY);
+        ASSERT_TRUE(std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3)
+            << mv.what << ": pixel (" << x << ", " << y << ") was " << a << ", moved it is " << b;
+      }
+    }
+  }
+  SDL_FreeSurface(before);
+}
+
 }  // namespace
 }  // namespace eng
