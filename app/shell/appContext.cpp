@@ -1,0 +1,71 @@
+#include "app/shell/appContext.h"
+
+#include <memory>
+
+#include "app/shell/debugTree.h"
+#include "engine/base/Log.h"
+
+namespace app {
+
+appContext::appContext(eng::Engine& e)
+    : engine(e),
+      W(static_cast<float>(e.contentWidth())),
+      H(static_cast<float>(e.contentHeight())),
+      data(e.services().documentsDir(), e.services().resourceDir()),
+      appData(data),
+      scaleManager(e.contentWidth(), e.contentHeight()),
+      textModule(fields, W, static_cast<float>(scaleManager.ARCorrection)),
+      effects(fields, e.input()),
+      progressBar(e.stage(), e.transitions(), W, H, static_cast<float>(scaleManager.ARCorrection)) {
+  atlas_.setResourceDir(e.services().resourceDir());
+}
+
+appContext* appContext::of(eng::Engine& engine) {
+  auto* held = engine.shared().get<std::shared_ptr<appContext>>(kSharedKey);
+  return held != nullptr ? held->get() : nullptr;
+}
+
+std::shared_ptr<eng::ImageSheet> appContext::sheetFor(const atlasName& atlas) {
+  const std::string file = atlasModule::imageFile(atlas, sizeClass());
+  if (auto it = sheets_.find(file); it != sheets_.end()) return it->second;
+  const frameTable* table = atlas_.getTable(atlas, sizeClass());
+  if (table == nullptr) {
+    eng::logLine("atlas: no frame table " + std::string(atlas.table) + std::to_string(sizeClass()));
+    sheets_[file] = nullptr;
+    return nullptr;
+  }
+  eng::SheetDescription description;
+  description.sheetContentWidth = table->getSheet().sheetContentWidth;
+  description.sheetContentHeight = table->getSheet().sheetContentHeight;
+  for (const sheetFrame& f : table->getSheet().frames) {
+    description.frames.push_back({f.x, f.y, f.width, f.height, f.trimmed, f.sourceX, f.sourceY,
+                                  f.sourceWidth, f.sourceHeight});
+  }
+  auto sheet = eng::ImageSheet::create(file, std::move(description));
+  sheets_[file] = sheet;
+  return sheet;
+}
+
+std::shared_ptr<eng::SheetImage> appContext::frameImage(eng::Group* parent, const atlasName& atlas,
+                                                        std::string_view frameName) {
+  std::shared_ptr<eng::ImageSheet> sheet = sheetFor(atlas);
+  int number = 0;
+  if (sheet) {
+    const frameTable* table = atlas_.getTable(atlas, sizeClass());
+    if (auto n = table != nullptr ? table->getFrameIndex(frameName) : std::nullopt) {
+      number = *n;
+    } else {
+      eng::logLine("atlas: no frame " + std::string(frameName) + " in " + atlas.table +
+                   std::to_string(sizeClass()));
+    }
+  }
+  auto image = eng::SheetImage::create(parent, sheet, number);
+  image->name = std::string(frameName);
+  return image;
+}
+
+void appContext::screenShown(const std::string& sceneName) {
+  if (!debugTreeFile.empty()) writeDebugTree(engine.stage(), sceneName, W, H, debugTreeFile);
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+// Everything the app keeps for one engine: the engine itself, the shared modules every screen
+// uses, the build flag and the slot of the simulation controller. The entry module makes one
+// per engine and leaves it in the engine's shared variables under kSharedKey, so it lives
+// exactly as long as that engine and a process may start the app many times (tests do).
+//
+// Scenes and listeners hold plain pointers to it: it outlives every scene and display object
+// of its engine.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/atlas/frameTable.h"
+#include "app/core/appData.h"
+#include "app/core/data.h"
+#include "app/core/scaleManager.h"
+#include "app/shell/appFields.h"
+#include "app/shell/effects.h"
+#include "app/shell/progressBar.h"
+#include "app/shell/textModule.h"
+#include "engine/app/Engine.h"
+#include "engine/display/ImageSheet.h"
+
+namespace app {
+
+class simControllerModule;  // the live model's controller, brought in by its own module
+
+class appContext {
+ public:
+  static constexpr const char* kSharedKey = "appContext";
+
+  // Loads data, appData (creating appData.json on a first start), scaleManager and the three
+  // helper modules; the progress bar's track and fill go onto the stage, hidden.
+  explicit appContext(eng::Engine& engine);
+  appContext(const appContext&) = delete;
+  appContext& operator=(const appContext&) = delete;
+
+  // The context of an engine the entry module has started, else nullptr.
+  static appContext* of(eng::Engine& engine);
+
+  eng::Engine& engine;
+  const float W;  // content width and height
+  const float H;
+  dataModule data;
+  appDataModule appData;
+  scaleManagerModule scaleManager;
+  appFieldStore fields;  // bkg, underline, refXScale, buffer, ... of the callers' objects
+  textModuleModule textModule;
+  effectsModule effects;
+  progressBarModule progressBar;
+
+  // True for the desktop or browser build (target store "none" on a real device).
+  bool isChromeBuild = false;
+  // Filled by the controller's loader at start-up; empty until that module exists.
+  std::shared_ptr<simControllerModule> simController;
+
+  // When set, the tree is written to this file each time a screen has appeared.
+  std::filesystem::path debugTreeFile;
+
+  int sizeClass() const { return scaleManager.sizeClass; }
+  float c() const { return static_cast<float>(scaleManager.ARCorrection); }
+  float s() const { return static_cast<float>(scaleManager.ARScaleFactor); }
+
+  // A frame of an atlas at the size class, by name. A missing table or frame logs once and
+  // gives an image that draws nothing and has no size.
+  std::shared_ptr<eng::SheetImage> frameImage(eng::Group* parent, const atlasName& atlas,
+                                              std::string_view frameName);
+
+  // Called by each screen once it has appeared.
+  void screenShown(const std::string& sceneName);
+
+ private:
+  std::shared_ptr<eng::ImageSheet> sheetFor(const atlasName& atlas);
+  atlasModule atlas_;
+  std::map<std::string, std::shared_ptr<eng::ImageSheet>, std::less<>> sheets_;
+};
+
+}  // namespace app

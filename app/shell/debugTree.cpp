@@ -1,0 +1,39 @@
+#include "app/shell/debugTree.h"
+
+#include "app/core/data.h"
+#include "engine/display/TextObject.h"
+
+namespace app {
+
+namespace {
+
+void collect(const eng::DisplayObject& object, bool shown, nlohmann::json& out) {
+  shown = shown && object.isVisible && object.alpha > 0;
+  const auto* text = dynamic_cast<const eng::TextObject*>(&object);
+  if (!object.name.empty() || text != nullptr) {
+    const eng::Bounds b = object.contentBounds();
+    nlohmann::json entry{
+        {"name", object.name}, {"bounds", {b.xMin, b.yMin, b.xMax, b.yMax}}, {"shown", shown}};
+    if (text != nullptr) entry["text"] = text->text();
+    out.push_back(std::move(entry));
+  }
+  if (const auto* group = dynamic_cast<const eng::Group*>(&object)) {
+    for (const auto& child : group->children()) collect(*child, shown, out);
+  }
+}
+
+}  // namespace
+
+nlohmann::json describeTree(const eng::Group& stage, const std::string& sceneName, float contentW,
+                            float contentH) {
+  nlohmann::json objects = nlohmann::json::array();
+  collect(stage, true, objects);
+  return {{"scene", sceneName}, {"content", {contentW, contentH}}, {"objects", objects}};
+}
+
+bool writeDebugTree(const eng::Group& stage, const std::string& sceneName, float contentW,
+                    float contentH, const std::filesystem::path& file) {
+  return writeJSONFileAtomic(describeTree(stage, sceneName, contentW, contentH), file);
+}
+
+}  // namespace app

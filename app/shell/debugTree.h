@@ -1,0 +1,19 @@
+#pragma once
+// A developer's view of the display tree: every named object and every text with its drawn
+// bounds in content units and whether it is shown, as JSON. The real-window test reads it to
+// find where to click. Written atomically, so a reader never sees half a file.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/Group.h"
+
+namespace app {
+
+nlohmann::json describeTree(const eng::Group& stage, const std::string& sceneName, float contentW,
+                            float contentH);
+bool writeDebugTree(const eng::Group& stage, const std::string& sceneName, float contentW,
+                    float contentH, const std::filesystem::path& file);
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/shell/mainModule.h"
+
+#include <memory>
+#include <string>
+
+#include "app/shell/quoteScene.h"
+#include "app/shell/splash_agreed.h"
+#include "app/shell/splash_notAgreed.h"
+#include "engine/display/ImageObject.h"
+#include "engine/display/Shapes.h"
+
+namespace app {
+
+namespace {
+
+void registerScenes(appContext& ctx) {
+  eng::SceneManager& scenes = ctx.engine.scenes();
+  appContext* c = &ctx;
+  scenes.registerScene(quoteScene::kName, [c] { return std::make_unique<quoteScene>(*c); });
+  scenes.registerScene(splash_notAgreed::kName,
+                       [c] { return std::make_unique<splash_notAgreed>(*c); });
+  scenes.registerScene(splash_agreed::kName, [c] { return std::make_unique<splash_agreed>(*c); });
+}
+
+void layBackground(appContext& ctx) {
+  auto background = eng::Group::create();
+  background->name = "background";
+  auto white = eng::RectShape::create(background.get(), ctx.W / 2, ctx.H / 2, ctx.W, ctx.H);
+  white->setFillColor({1, 1, 1, 1});
+  white->name = "background.white";
+  const std::string file = "images/" + std::to_string(ctx.sizeClass()) + "plainPaper.jpg";
+  auto paper = eng::ImageObject::createSized(background.get(), file, ctx.W, ctx.H);
+  paper->x = ctx.W / 2;
+  paper->y = ctx.H / 2;
+  paper->alpha = 0.7f;
+  paper->name = "background.paper";
+  // Beneath whatever the controller has already put on the stage and every screen to come.
+  ctx.engine.stage().insertAt(0, background);
+}
+
+}  // namespace
+
+appContext& mainModule::start(eng::Engine& engine, const startHooks& hooks) {
+  auto held = std::make_shared<appContext>(engine);
+  engine.shared().set(appContext::kSharedKey, held);
+  appContext& ctx = *held;
+  ctx.debugTreeFile = hooks.debugTreeFile;
+  registerScenes(ctx);
+
+  eng::SystemServices& services = engine.services();
+  services.hideStatusBar();
+  ctx.isChromeBuild = services.targetStore() == "none" && services.environment() == "device";
+  if (hooks.loadSimulationController) hooks.loadSimulationController(ctx);
+  layBackground(ctx);
+  engine.scenes().gotoScene(ctx.appData.get("termsAgreed") ? splash_agreed::kName
+                                                           : quoteScene::kName);
+  engine.input().addKeyListener(
+      [](const eng::KeyEvent& key) { return key.name == "back" || key.name == "b"; });
+  return ctx;
+}
+
+eng::AppEntry mainModule::entry(startHooks hooks) {
+  return [hooks = std::move(hooks)](eng::Engine& engine) { start(engine, hooks); };
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// The entry module `main`: what the platform runs first on a fresh engine. Start-up, in order:
+//  1. hide the status bar;
+//  2. isChromeBuild := the target store is "none" and the environment is "device";
+//  3. load the simulation controller (startHooks::loadSimulationController);
+//  4. the app context's data, appData and scaleManager (made before step 1, as every later
+//     step and the controller use them);
+//  5. the size class from the content width;
+//  6. the background behind everything: a white rectangle over the content, and over it
+//     "images/<size class>plainPaper.jpg" stretched over the content at opacity 0.7;
+//  7. the first screen without transition: `splash_agreed` once termsAgreed is stored,
+//     otherwise `quoteScene`;
+//  8. the app-wide key handler: "back" and "b" are consumed in every phase, nothing else.
+#include <filesystem>
+#include <functional>
+
+#include "app/shell/appContext.h"
+#include "engine/app/Engine.h"
+
+namespace app {
+
+struct startHooks {
+  // Step 3: builds the live model, the shared views and the controller, and leaves the
+  // controller in appContext::simController. Empty until the workspace provides it.
+  std::function<void(appContext&)> loadSimulationController;
+  // Where to write the display tree each time a screen has appeared (a developer option).
+  std::filesystem::path debugTreeFile;
+};
+
+class mainModule {
+ public:
+  // Starts the app on the engine and returns its context (kept by the engine).
+  static appContext& start(eng::Engine& engine, const startHooks& hooks = {});
+  // The entry for the launcher or the headless harness.
+  static eng::AppEntry entry(startHooks hooks = {});
+};
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "app/shell/splashLogos.h"
+
+#include "engine/display/ImageObject.h"
+
+namespace app {
+
+std::shared_ptr<eng::Group> splashLogosModule::create() const {
+  struct logo {
+    const char* file;
+    const char* name;
+    float xShare;
+    float scale;
+  };
+  static constexpr logo kLogos[] = {
+      {"images/tavrinLogo.png", "tavrinLogo", 0.5f, 2.8f},
+      {"images/meskaroLogo.png", "meskaroLogo", 0.8f, 2.1f},
+      {"images/korvelLogo.png", "korvelLogo", 0.2f, 2.8f},
+  };
+  auto row = eng::Group::create();
+  row->name = "splashLogos";
+  for (const logo& l : kLogos) {
+    auto image = eng::ImageObject::create(row.get(), l.file, l.xShare * ctx_.W, 0.82f * ctx_.H);
+    image->setScale(0.9f * l.scale * ctx_.c() * ctx_.W / 3200);
+    image->name = l.name;
+  }
+  return row;
+}
+
+}  // namespace app
