@@ -32,7 +32,7 @@ class TableTest : public ::testing::Test {
   std::shared_ptr<TableView> table;
 
   std::shared_ptr<TableView> make(bool bounce, size_t rows, float rowHeight,
-                                  RowRenderer extra = {}) {
+                                  const RowRenderer& extra = {}) {
     if (table) table->removeSelf();
     drawn.clear();
     TableViewOptions o;
