@@ -14,6 +14,8 @@
 
 namespace eng {
 
+// The textures it caches belong to its SDL_Renderer: destroy the StageRenderer before that
+// renderer, and make a new one for a new renderer (even one at the same address).
 class StageRenderer {
  public:
   explicit StageRenderer(SDL_Renderer* renderer);
