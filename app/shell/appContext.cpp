@@ -68,4 +68,12 @@ void appContext::screenShown(const std::string& sceneName) {
   if (!debugTreeFile.empty()) writeDebugTree(engine.stage(), sceneName, W, H, debugTreeFile);
 }
 
+void appContext::startDebugTree() {
+  if (debugTreeFile.empty()) return;
+  engine.timers().after(kDebugTreeMs, [this] {
+    screenShown(engine.scenes().currentScene());
+    startDebugTree();
+  });
+}
+
 }  // namespace app

@@ -56,8 +56,12 @@ class appContext {
   // Filled by the controller's loader at start-up; empty until that module exists.
   std::shared_ptr<simControllerModule> simController;
 
-  // When set, the tree is written to this file each time a screen has appeared.
+  // When set, the tree is written to this file each time a screen has appeared and every
+  // kDebugTreeMs while the app runs (a developer option of the launcher).
   std::filesystem::path debugTreeFile;
+  static constexpr double kDebugTreeMs = 250;
+  // Starts the periodic writing; does nothing without debugTreeFile.
+  void startDebugTree();
 
   int sizeClass() const { return scaleManager.sizeClass; }
   float c() const { return static_cast<float>(scaleManager.ARCorrection); }

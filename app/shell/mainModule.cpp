@@ -45,6 +45,7 @@ appContext& mainModule::start(eng::Engine& engine, const startHooks& hooks) {
   engine.shared().set(appContext::kSharedKey, held);
   appContext& ctx = *held;
   ctx.debugTreeFile = hooks.debugTreeFile;
+  ctx.startDebugTree();
   registerScenes(ctx);
 
   eng::SystemServices& services = engine.services();
