@@ -163,7 +163,7 @@ bool ScrollArea::onTouch(TouchEvent& event) {
 void ScrollArea::startDrag(const TouchEvent& event) {
   dragging_ = true;
   dragId_ = event.id;
-  anchorY_ = event.pos.y;
+  anchorY_ = contentToLocal(event.pos).y;
   const float minY = minScrollY();
   if (offset_ > 0) {
     anchorRaw_ = unrubber(offset_);
@@ -173,14 +173,16 @@ void ScrollArea::startDrag(const TouchEvent& event) {
     anchorRaw_ = offset_;
   }
   samples_.clear();
-  samples_.push_back({event.time, event.pos.y});
+  samples_.push_back({event.time, anchorY_});
   // Claims the touch: whoever held it is told it was cancelled, and no tap follows.
   engine_->input().stealFocus(this, event.id);
   layoutScrollBar();
 }
 
 void ScrollArea::dragTo(const TouchEvent& event) {
-  const float raw = anchorRaw_ + (event.pos.y - anchorY_);
+  // In the list's own units, so a scaled list still moves with the finger.
+  const float fingerY = contentToLocal(event.pos).y;
+  const float raw = anchorRaw_ + (fingerY - anchorY_);
   const float minY = minScrollY();
   float shown = raw;
   if (!bounce_) {
@@ -190,7 +192,7 @@ void ScrollArea::dragTo(const TouchEvent& event) {
   } else if (raw < minY) {
     shown = minY - rubber(minY - raw);
   }
-  samples_.push_back({event.time, event.pos.y});
+  samples_.push_back({event.time, fingerY});
   const double oldest = event.time - kVelocityWindowMs;
   std::erase_if(samples_, [oldest](const Sample& s) { return s.time < oldest; });
   if (shown != offset_) setOffset(shown);

@@ -118,6 +118,19 @@ TEST_F(TableTest, DragFollowsTheFinger) {
   EXPECT_FLOAT_EQ(table->scrollY(), -150) << "a finger that stopped leaves no momentum";
 }
 
+TEST_F(TableTest, ScaledListStillMovesWithTheFinger) {
+  table = make(false, 20, 100);
+  table->setScale(0.5f);  // the view now spans y = 100 to 325 on the stage
+  app.touchBegan({300, 300});
+  app.frames(1);
+  app.touchMoved({300, 250});
+  app.frames(1);
+  app.touchMoved({300, 150});
+  EXPECT_FLOAT_EQ(table->scrollY(), -200) << "100 on the stage is 200 in the list";
+  app.frames(20);
+  app.touchEnded({300, 150});
+}
+
 // A quick flick up carries on after release and rests inside the bounds; with bounce it
 // overshoots the bottom end on the way, without bounce it never leaves the bounds.
 TEST_F(TableTest, FlickCarriesOnAndComesToRestInsideTheBounds) {
