@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -396,10 +395,21 @@ struct StageRenderer::Impl {
       return;
     }
     useTexture(tex);
-    const int a = addVertex(toF(m.apply({x0, y0})), c, {u0, v0});
-    const int b = addVertex(toF(m.apply({x1, y0})), c, {u1, v0});
-    const int d = addVertex(toF(m.apply({x1, y1})), c, {u1, v1});
-    const int e = addVertex(toF(m.apply({x0, y1})), c, {u0, v1});
+    SDL_FPoint p[4] = {toF(m.apply({x0, y0})), toF(m.apply({x1, y0})), toF(m.apply({x1, y1})),
+                       toF(m.apply({x0, y1}))};
+    if (snap && m.b == 0 && m.c == 0) {
+      // Axis-aligned: on whole pixels, so one texel covers one pixel.
+      const float dx = std::round(p[0].x) - p[0].x;
+      const float dy = std::round(p[0].y) - p[0].y;
+      for (SDL_FPoint& q : p) {
+        q.x += dx;
+        q.y += dy;
+      }
+    }
+    const int a = addVertex(p[0], c, {u0, v0});
+    const int b = addVertex(p[1], c, {u1, v0});
+    const int d = addVertex(p[2], c, {u1, v1});
+    const int e = addVertex(p[3], c, {u0, v1});
     addQuadIndices(a, b, d, e);
   }
 
@@ -534,7 +544,7 @@ struct StageRenderer::Impl {
     // Keep the anchor point where the measured box puts it.
     const float x0 = o.x + (text.width() - w) * text.anchorX;
     const float y0 = o.y + (text.height() - h) * text.anchorY;
-    const bool axisAligned = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+    const bool axisAligned = m.b == 0 && m.c == 0;
     texturedQuad(entry.texture, m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1, toSDL(text.fillColor, alpha),
                  axisAligned);
   }
