@@ -22,16 +22,47 @@ TEST(AssetBuild, ArtOutsideItsBoxStopsTheBuild) {
   // 40x40 at 3200 is 10x10 at 800; a box of [2, 2, 6, 6] holds 8..32 at 3200.
   const auto inside = writeSvg("inside", "<rect x='8' y='8' width='24' height='24'/>", 40, 40);
   const auto spills = writeSvg("spills", "<rect x='8' y='8' width='26' height='24'/>", 40, 40);
-  assets::FrameLayout frame{"probe", 1, 1, assets::Rect{2, 2, 6, 6}};
+  const assets::FrameLayout frame{"probe", 1, 1, assets::Rect{2, 2, 6, 6}};
   std::string error;
-  const auto ok = assets::renderFrame(frame, inside, error);
+  const auto ok = assets::renderFrame(frame, inside, false, error);
   ASSERT_TRUE(ok.has_value()) << error;
   EXPECT_EQ(ok->box, (assets::Rect{8, 8, 24, 24}));
   EXPECT_EQ(ok->stored.width(), 24);
   EXPECT_EQ(ok->untrimmedWidth, 40);
 
-  EXPECT_FALSE(assets::renderFrame(frame, spills, error).has_value());
+  EXPECT_FALSE(assets::renderFrame(frame, spills, false, error).has_value());
   EXPECT_NE(error.find("probe"), std::string::npos) << error;
+}
+
+// A trimmed frame is cut to its art widened to whole pixels at class 800, and the layout's box
+// must say the same: a change of the art that moves the trim stops the build.
+TEST(AssetBuild, TrimmedFramesAreCutToTheirArt) {
+  const auto art = writeSvg("art", "<rect x='9' y='13' width='10' height='6'/>", 40, 40);
+  const auto blank = writeSvg("blank", "", 40, 40);
+  struct Case {
+    const char* what;
+    std::optional<assets::Rect> box;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"no box: the trim is used", std::nullopt, true},
+      {"the box of the trim", assets::Rect{2, 3, 3, 2}, true},
+      {"a looser box", assets::Rect{2, 3, 4, 2}, false},
+      {"a box that cuts the art", assets::Rect{2, 3, 2, 2}, false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto frame = assets::renderFrame({"probe", 1, 1, c.box}, art, true, error);
+    EXPECT_EQ(frame.has_value(), c.ok) << c.what << ": " << error;
+    if (frame) {
+      EXPECT_EQ(frame->box, (assets::Rect{8, 12, 12, 8})) << c.what;
+    } else {
+      EXPECT_NE(error.find("[2, 3, 3, 2]"), std::string::npos) << c.what << ": " << error;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(assets::renderFrame({"probe", 1, 1, std::nullopt}, blank, true, error));
+  EXPECT_NE(error.find("no visible art"), std::string::npos) << error;
 }
 
 TEST(AssetBuild, PlacementNeedsTheBorderAndTheGap) {
@@ -99,7 +130,7 @@ TEST(AssetBuild, PackedTableNumbersFramesIgnoringCase) {
   std::vector<assets::RenderedFrame> frames;
   std::string error;
   for (const auto& f : atlas.frames) {
-    auto r = assets::renderFrame(f, square, error);
+    auto r = assets::renderFrame(f, square, false, error);
     ASSERT_TRUE(r.has_value()) << error;
     frames.push_back(std::move(*r));
   }

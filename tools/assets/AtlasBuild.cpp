@@ -141,22 +141,56 @@ std::vector<std::string> checkPlacement(const Layout& layout, const AtlasLayout&
   return problems;
 }
 
+namespace {
+
+std::string describe(const Rect& r) {
+  return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
+         ", " + std::to_string(r.height) + "]";
+}
+
+}  // namespace
+
+Rect trimBox800(const Rect& art) {
+  const int x0 = art.x / 4;
+  const int y0 = art.y / 4;
+  const int x1 = (art.x + art.width + 3) / 4;
+  const int y1 = (art.y + art.height + 3) / 4;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 std::optional<RenderedFrame> renderFrame(const FrameLayout& frame, const std::filesystem::path& svg,
-                                         std::string& error) {
+                                         bool trimmed, std::string& error) {
   const std::optional<SvgSize> size = svgSize(svg, error);
   if (!size) return std::nullopt;
   RenderedFrame out;
   out.name = frame.name;
   out.untrimmedWidth = size->width;
   out.untrimmedHeight = size->height;
-  // A frame stored whole keeps the untrimmed picture, its size rounded up to a multiple of 4
-  // so that it reduces exactly to the smaller classes.
-  const Rect box800 =
-      frame.box.value_or(Rect{0, 0, divideHalfUp(size->width, 4), divideHalfUp(size->height, 4)});
-  out.box = Rect{box800.x * 4, box800.y * 4, box800.width * 4, box800.height * 4};
   std::optional<Image> canvas = renderSvg(svg, size->width, size->height, error);
   if (!canvas) return std::nullopt;
-  if (const std::optional<Rect> art = opaqueBounds(*canvas)) {
+  const std::optional<Rect> art = opaqueBounds(*canvas);
+  Rect box800;
+  if (trimmed) {
+    // Trimmed to the art's bounds, widened to whole pixels at class 800. A box in the layout
+    // records the expected trim; a change of the art that moves it must be a deliberate one.
+    if (!art) {
+      error = svg.string() + ": " + frame.name + " has no visible art";
+      return std::nullopt;
+    }
+    box800 = trimBox800(*art);
+    if (frame.box && !(*frame.box == box800)) {
+      error = svg.string() + ": the art of " + frame.name + " trims to " + describe(box800) +
+              " at class 800, the layout gives " + describe(*frame.box);
+      return std::nullopt;
+    }
+  } else {
+    // Stored whole: the picture's size at class 800 (quartered, halves up) times 4, so that it
+    // reduces exactly to the smaller classes; a box in the layout may pad or cut it.
+    box800 =
+        frame.box.value_or(Rect{0, 0, divideHalfUp(size->width, 4), divideHalfUp(size->height, 4)});
+  }
+  out.box = Rect{box800.x * 4, box800.y * 4, box800.width * 4, box800.height * 4};
+  if (art) {
     const Rect& b = out.box;
     if (art->x < b.x || art->y < b.y || art->x + art->width > b.x + b.width ||
         art->y + art->height > b.y + b.height) {
@@ -264,7 +298,7 @@ bool buildAtlas(const Layout& layout, const AtlasLayout& atlas,
   AtlasLayout placed = atlas;
   for (auto& frame : placed.frames) {
     std::optional<RenderedFrame> art =
-        renderFrame(frame, artRoot / atlas.folder / (frame.name + ".svg"), error);
+        renderFrame(frame, artRoot / atlas.folder / (frame.name + ".svg"), atlas.trimmed, error);
     if (!art) return false;
     frame.box = Rect{art->box.x / 4, art->box.y / 4, art->box.width / 4, art->box.height / 4};
     frames.push_back(std::move(*art));

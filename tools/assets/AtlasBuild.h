@@ -2,12 +2,13 @@
 // Packs the art of one atlas into its sprite sheets at the size classes 800, 1600 and 3200 and
 // writes the frame tables beside them.
 //
-// The layout (assets/atlases.json) fixes each frame's place at class 800 and the box of stored
-// pixels inside the frame's untrimmed picture; every other class is that layout doubled or
-// quadrupled. A frame's SVG is drawn once, at class 3200, at the SVG's own size (the untrimmed
-// size at 3200). The drawing is trimmed to the box (the art must lie inside it; anything outside
-// is an error, never a silent cut) and the smaller classes are exact 2x2 and 4x4 reductions of
-// the stored pixels, so stored sizes and positions double exactly between classes.
+// The layout (assets/atlases.json) fixes each frame's place at class 800 and records the box of
+// stored pixels inside the frame's untrimmed picture; every other class is that layout doubled
+// or quadrupled. A frame's SVG is drawn once, at class 3200, at the SVG's own size (the
+// untrimmed size at 3200). In a trimmed atlas the drawing is cut to its art's bounds, widened to
+// whole pixels at class 800, and that box must be the layout's; in the icons the picture is
+// stored whole. Art is never cut silently. The smaller classes are exact 2x2 and 4x4 reductions
+// of the stored pixels, so stored sizes and positions double exactly between classes.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ std::vector<std::string> checkPlacement(const Layout& layout, const AtlasLayout&
 // at 3200 halved and quartered this way.
 int divideHalfUp(int value, int divisor);
 
+// The smallest box at class 800 whose pixels at class 3200 hold the given art bounds.
+Rect trimBox800(const Rect& art);
+
 // One frame drawn and trimmed at class 3200, with its untrimmed size at 3200.
 struct RenderedFrame {
   std::string name;
@@ -70,8 +74,11 @@ struct RenderedFrame {
   Image stored;
 };
 
+// Draws a frame's SVG at 3200 and cuts out its stored pixels. A trimmed frame is cut to its art
+// (and must match the layout's box when one is given); a frame stored whole is cut to its box or
+// its whole picture, and its art must lie inside.
 std::optional<RenderedFrame> renderFrame(const FrameLayout& frame, const std::filesystem::path& svg,
-                                         std::string& error);
+                                         bool trimmed, std::string& error);
 
 struct BuiltSheet {
   int sizeClass = 0;

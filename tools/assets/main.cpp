@@ -77,14 +77,10 @@ int runBounds(const std::vector<std::string>& args) {
       std::printf("%s: %dx%d, empty\n", svg.c_str(), size->width, size->height);
       continue;
     }
-    // The box at class 800 that holds the art: start rounded down, end rounded up.
-    const int x0 = art->x / 4;
-    const int y0 = art->y / 4;
-    const int x1 = (art->x + art->width + 3) / 4;
-    const int y1 = (art->y + art->height + 3) / 4;
+    const assets::Rect box = assets::trimBox800(*art);
     std::printf("%s: %dx%d, art %d,%d %dx%d; box at 800 [%d, %d, %d, %d]\n", svg.c_str(),
-                size->width, size->height, art->x, art->y, art->width, art->height, x0, y0, x1 - x0,
-                y1 - y0);
+                size->width, size->height, art->x, art->y, art->width, art->height, box.x, box.y,
+                box.width, box.height);
   }
   return 0;
 }
