@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/atlas/atlasSheet.h"
 #include "app/shell/debugTree.h"
 #include "engine/base/Log.h"
 
@@ -34,14 +35,7 @@ std::shared_ptr<eng::ImageSheet> appContext::sheetFor(const atlasName& atlas) {
     sheets_[file] = nullptr;
     return nullptr;
   }
-  eng::SheetDescription description;
-  description.sheetContentWidth = table->getSheet().sheetContentWidth;
-  description.sheetContentHeight = table->getSheet().sheetContentHeight;
-  for (const sheetFrame& f : table->getSheet().frames) {
-    description.frames.push_back({f.x, f.y, f.width, f.height, f.trimmed, f.sourceX, f.sourceY,
-                                  f.sourceWidth, f.sourceHeight});
-  }
-  auto sheet = eng::ImageSheet::create(file, std::move(description));
+  auto sheet = eng::ImageSheet::create(file, toSheetDescription(table->getSheet()));
   sheets_[file] = sheet;
   return sheet;
 }

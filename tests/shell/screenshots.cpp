@@ -1,8 +1,10 @@
 // Writes pictures of the opening screens, drawn by the headless harness, into a folder:
-//   shell_screenshots OUT_DIR
+//   shell_screenshots OUT_DIR [SCALE]
+// SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
 // For each content size: quote.png (the quotation fully shown), terms.png (the terms screen)
 // and splash.png (the splash screen of a returning user, its bar half full).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,11 +14,16 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
     return 2;
   }
   const fs::path out = argv[1];
+  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
+  if (!(scale > 0 && scale <= 4)) {
+    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
+    return 2;
+  }
   fs::create_directories(out);
   struct size {
     int w;
@@ -28,15 +35,15 @@ int main(int argc, char** argv) {
     {
       eng::HeadlessApp app(app::mainModule::entry(), {.width = s.w, .height = s.h});
       app.advance(2000);
-      ok &= app.capturePNG(out / ("quote-" + tag + ".png"));
+      ok &= app.capturePNG(out / ("quote-" + tag + ".png"), scale);
       app.advance(6000);
-      ok &= app.capturePNG(out / ("terms-" + tag + ".png"));
+      ok &= app.capturePNG(out / ("terms-" + tag + ".png"), scale);
       app.tapOn(app.findText("AGREE & CONTINUE"));
       app.advance(500);
       eng::HeadlessApp again(app::mainModule::entry(),
                              {.width = s.w, .height = s.h, .documents = app.documentsDir()});
       again.advance(1250);
-      ok &= again.capturePNG(out / ("splash-" + tag + ".png"));
+      ok &= again.capturePNG(out / ("splash-" + tag + ".png"), scale);
     }
   }
   return ok ? 0 : 1;
