@@ -84,8 +84,7 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
   desc.sheetContentHeight = 128;
   auto sheet = eng::ImageSheet::create(fixtures().atlas, desc);
   auto diagram = eng::Group::create(stage.get());
-  int n = 0;
-  for (int i = 0; i < 100 && (parts & kSheets); ++i, ++n) {  // tinted, rotated sheet frames
+  for (int i = 0; i < 100 && (parts & kSheets); ++i) {  // tinted, rotated sheet frames
     auto img = eng::SheetImage::create(diagram.get(), sheet, 1 + i % 4);
     img->x = static_cast<float>(60 + (i % 10) * 100);
     img->y = static_cast<float>(100 + (i - i % 10) * 17);
@@ -93,14 +92,14 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
     img->setScale(0.6f + 0.05f * static_cast<float>(i % 5));
     img->setFillColor({0.2f + 0.08f * static_cast<float>(i % 10), 0.6f, 0.9f, 1});
   }
-  for (int i = 0; i < 80 && (parts & kTexts); ++i, ++n) {  // labels and values
+  for (int i = 0; i < 80 && (parts & kTexts); ++i) {  // labels and values
     auto t = eng::TextObject::create(
         stage.get(), i % 2 ? "Purchasing power" : std::to_string(1000 + i * 37) + " yrs",
         static_cast<float>(120 + (i % 4) * 270), static_cast<float>(60 + (i - i % 4) * 23),
         i % 3 ? "RobotoCondensed-Regular" : "Handlee-Regular", 36);
     t->setFillColor({0.1f, 0.1f, 0.2f, 1});
   }
-  for (int i = 0; i < 80 && (parts & kShapes); ++i, ++n) {  // buttons, panels, dots
+  for (int i = 0; i < 80 && (parts & kShapes); ++i) {  // buttons, panels, dots
     const float x = static_cast<float>(70 + (i % 8) * 130);
     const float y = 200.0f + static_cast<float>(i - i % 8) * 21.25f;
     std::shared_ptr<eng::ShapeObject> s;
@@ -116,7 +115,7 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
       s->setStrokeColor({0.1f, 0.1f, 0.1f, 1});
     }
   }
-  for (int i = 0; i < 40 && (parts & kLines); ++i, ++n) {  // graph lines and connectors
+  for (int i = 0; i < 40 && (parts & kLines); ++i) {  // graph lines and connectors
     auto line = eng::LineShape::create(stage.get(), {40, static_cast<float>(100 + i * 45)},
                                        {300, static_cast<float>(130 + i * 45)});
     for (int k = 1; k <= 10; ++k)
@@ -125,6 +124,17 @@ std::shared_ptr<eng::Group> busyStage(unsigned parts = kAll) {
     line->setStrokeColor({0.2f, 0.3f, 0.8f, 1});
   }
   return stage;
+}
+
+// Drawn objects under `g`, groups not counted.
+int countObjects(const eng::Group& g) {
+  int n = 0;
+  for (const auto& child : g.children()) {
+    n += child->kind() == eng::ObjectKind::Group
+             ? countObjects(static_cast<const eng::Group&>(*child))
+             : 1;
+  }
+  return n;
 }
 
 // Average milliseconds per frame of drawing `stage`, drawn `frames` times after a warm-up.
@@ -159,7 +169,7 @@ void BM_BusyStageFrame(benchmark::State& state) {
   for (auto _ : state) renderer.draw(*stage, vp);
   const double busyMs = msPerFrame(renderer, *stage, 20);
   const double floorMs = msPerFrame(renderer, *floor, 20);
-  state.counters["objects"] = 300;
+  state.counters["objects"] = countObjects(*stage) - 1;  // without the background
   state.counters["busy_ms"] = busyMs;
   state.counters["floor_ms"] = floorMs;
   state.counters["ratio"] = busyMs / floorMs;
