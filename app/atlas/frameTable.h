@@ -72,7 +72,8 @@ inline constexpr atlasName kModelArrowsAtlas{"modelArrowsData", "images/modelArr
 // Finds and keeps the frame tables of the resource folder. One instance, `atlas`.
 class atlasModule {
  public:
-  // Where the tables are read from; forgets tables read from an earlier folder.
+  // Where the tables are read from. Forgets the tables read from an earlier folder, so table
+  // pointers handed out before no longer hold; set it once at start-up (tests set their own).
   void setResourceDir(std::filesystem::path dir);
   const std::filesystem::path& resourceDir() const { return resourceDir_; }
 
