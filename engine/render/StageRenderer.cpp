@@ -91,6 +91,7 @@ struct StageRenderer::Impl {
     int h = 0;
   };
   bool software = false;
+  bool keepUnchanged = true;
   bool geometryOnly = false;  // set while an object's triangles are being collected
   float copyAlpha = 1;        // meanwhile, the effective alpha for plain copies made at once
   std::unordered_map<const DisplayObject*, Finished> finished;
@@ -704,7 +705,8 @@ struct StageRenderer::Impl {
     const float alpha = parentAlpha * obj.alpha;
     if (alpha <= 0) return;
     const Affine m = obj.localToParent().then(parentToPixels);
-    if (software && obj.kind() != ObjectKind::Group && obj.kind() != ObjectKind::Other) {
+    if (software && keepUnchanged && obj.kind() != ObjectKind::Group &&
+        obj.kind() != ObjectKind::Other) {
       drawFinished(obj, m, alpha);
       return;
     }
@@ -801,6 +803,7 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
   const Affine toPixels{viewport.scale, 0, 0, viewport.scale, viewport.offsetX, viewport.offsetY};
   im.batchTexture = nullptr;
+  im.keepUnchanged = keepUnchanged;
   im.drawObject(root, toPixels, 1.0f);
   im.flush();
   if (++im.frame % kSweepInterval == 0) im.sweepTexts();

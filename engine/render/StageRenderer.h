@@ -27,6 +27,10 @@ class StageRenderer {
   void draw(const DisplayObject& root, const Viewport& viewport);
 
   Color clearColor{0, 0, 0, 1};
+  // Software renderers only: keep objects that look as in the frame before as finished
+  // textures (see StageRenderer.cpp). Off, every object is drawn from its triangles and
+  // batched as on a hardware renderer.
+  bool keepUnchanged = true;
 
  private:
   struct Impl;

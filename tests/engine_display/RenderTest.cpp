@@ -51,13 +51,16 @@ void writePNG(const fs::path& file, int w, int h, std::initializer_list<Fill> fi
   SDL_FreeSurface(s);
 }
 
-class Render : public ::testing::Test {
+// Run twice: with unchanged objects kept as finished textures (the software renderer's way)
+// and with everything drawn from batched triangles (the hardware renderers' way).
+class Render : public ::testing::TestWithParam<bool> {
  protected:
   static constexpr int kW = 200;
   static constexpr int kH = 200;
 
   void SetUp() override {
     setResourceDir(PENNYRISE_RESOURCE_DIR);
+    renderer.keepUnchanged = GetParam();
     dir = fs::temp_directory_path() / ("engine_display_" + std::to_string(getpid()));
     fs::create_directories(dir);
     stage->anchorX = stage->anchorY = 0;
@@ -104,7 +107,7 @@ class Render : public ::testing::Test {
   SDL_Surface* shot = nullptr;
 };
 
-TEST_F(Render, CanvasWorksWithoutVideoAndSavesAReadablePNG) {
+TEST_P(Render, CanvasWorksWithoutVideoAndSavesAReadablePNG) {
   ASSERT_TRUE(canvas.ok());
   RectShape::create(stage.get(), 50, 50, 20, 20)->setFillColor({0, 1, 0, 1});
   capture({0, 0, 1, 1});
@@ -115,7 +118,7 @@ TEST_F(Render, CanvasWorksWithoutVideoAndSavesAReadablePNG) {
   EXPECT_FALSE(canvas.savePNG(dir / "no-such-folder" / "x.png"));
 }
 
-TEST_F(Render, TintMultipliesThePixels) {
+TEST_P(Render, TintMultipliesThePixels) {
   const fs::path file = dir / "tile.png";
   writePNG(file, 20, 20, {{{0, 0, 20, 20}, {200, 100, 240, 255}}});
   const struct {
@@ -144,7 +147,7 @@ TEST_F(Render, TintMultipliesThePixels) {
 }
 
 // A sheet with a red 10x10 block whose untrimmed picture is 40x30, stored at offset (20, 5).
-TEST_F(Render, ATrimmedFrameSitsAtItsSourceOffsetInTheUntrimmedRectangle) {
+TEST_P(Render, ATrimmedFrameSitsAtItsSourceOffsetInTheUntrimmedRectangle) {
   const fs::path file = dir / "sheet.png";
   writePNG(file, 64, 32,
            {{{2, 2, 10, 10}, {255, 0, 0, 255}},   // frame 1: trimmed red block
@@ -188,7 +191,7 @@ TEST_F(Render, ATrimmedFrameSitsAtItsSourceOffsetInTheUntrimmedRectangle) {
   for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what);
 }
 
-TEST_F(Render, RotationAndFlipsMoveThePixels) {
+TEST_P(Render, RotationAndFlipsMoveThePixels) {
   // A 40x10 image: left half red, right half blue.
   const fs::path file = dir / "bar.png";
   writePNG(file, 40, 10, {{{0, 0, 20, 10}, {255, 0, 0, 255}}, {{20, 0, 20, 10}, {0, 0, 255, 255}}});
@@ -204,6 +207,8 @@ TEST_F(Render, RotationAndFlipsMoveThePixels) {
       {"rotated -90 (counter-clockwise)", -90, 1, 1, {100, 110}, {100, 90}},
   };
   auto img = ImageObject::create(stage.get(), file.string(), 100, 100);
+  // Drawn right after the image, untextured: the two must not share one batch.
+  RectShape::create(stage.get(), 20, 20, 10, 10)->setFillColor({0, 1, 0, 1});
   for (const auto& c : cases) {
     img->rotation = c.rotation;
     img->xScale = c.xScale;
@@ -213,6 +218,7 @@ TEST_F(Render, RotationAndFlipsMoveThePixels) {
                  std::string(c.what) + ", red");
     expectColour(static_cast<int>(c.blueProbe.x), static_cast<int>(c.blueProbe.y), {0, 0, 255, 255},
                  std::string(c.what) + ", blue");
+    expectColour(20, 20, {0, 255, 0, 255}, std::string(c.what) + ", shape after it");
   }
   // A shape under a rotated group: a 60x10 bar turned upright covers (100, 75) but not (125, 100).
   img->isVisible = false;
@@ -226,7 +232,7 @@ TEST_F(Render, RotationAndFlipsMoveThePixels) {
   expectColour(125, 100, {0, 0, 0, 255}, "where the unrotated bar would be");
 }
 
-TEST_F(Render, AlphaAndGroupAlphaMultiply) {
+TEST_P(Render, AlphaAndGroupAlphaMultiply) {
   const struct {
     const char* what;
     float groupAlpha, alpha;
@@ -259,7 +265,7 @@ TEST_F(Render, AlphaAndGroupAlphaMultiply) {
   }
 }
 
-TEST_F(Render, ShapeEdgesAreAntiAliased) {
+TEST_P(Render, ShapeEdgesAreAntiAliased) {
   // A white rect from x = 50.5: the pixel column 50 is half covered.
   auto rect = RectShape::create(stage.get(), 50.5f, 20, 40, 20);
   rect->anchorX = rect->anchorY = 0;
@@ -282,7 +288,7 @@ TEST_F(Render, ShapeEdgesAreAntiAliased) {
   EXPECT_GT(partial, 40) << "grey pixels along the rotated edges";
 }
 
-TEST_F(Render, StrokesLinesAndRoundedCorners) {
+TEST_P(Render, StrokesLinesAndRoundedCorners) {
   auto box = RectShape::create(stage.get(), 50, 50, 60, 60);  // 20..80
   box->setFillColor({0, 0, 1, 1});
   box->strokeColor = {1, 0, 0, 1};
@@ -310,7 +316,7 @@ TEST_F(Render, StrokesLinesAndRoundedCorners) {
   for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what, 8);
 }
 
-TEST_F(Render, TextIsDrawnInItsColourInsideItsMeasuredBox) {
+TEST_P(Render, TextIsDrawnInItsColourInsideItsMeasuredBox) {
   auto t = TextObject::create(stage.get(), "HHHH", 100, 100, "RobotoCondensed-Regular", 40);
   t->setFillColor({1, 1, 0, 1});
   capture();
@@ -332,7 +338,7 @@ TEST_F(Render, TextIsDrawnInItsColourInsideItsMeasuredBox) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST_F(Render, ViewportScalesAndOffsetsTheContent) {
+TEST_P(Render, ViewportScalesAndOffsetsTheContent) {
   auto rect = RectShape::create(stage.get(), 10, 10, 10, 10);  // 5..15
   rect->setFillColor({1, 0, 0, 1});
   renderer.draw(*stage, {4, 20, 30, kW, kH});  // 5..15 -> 40..100, +offset
@@ -341,7 +347,7 @@ TEST_F(Render, ViewportScalesAndOffsetsTheContent) {
   EXPECT_LT(canvas.pixel(62, 128).r, 0.05f);
 }
 
-TEST_F(Render, MissingImagesDrawNothingAndLogOnce) {
+TEST_P(Render, MissingImagesDrawNothingAndLogOnce) {
   LogCapture log;
   auto img = ImageObject::createSized(stage.get(), (dir / "absent.png").string(), 50, 50);
   img->x = img->y = 100;
@@ -361,7 +367,7 @@ namespace {
 
 // On the software renderer an object that stays the same is drawn into a texture of its own
 // and then only copied. The copies must look like the direct drawing, also under a fade.
-TEST_F(Render, RepeatedFramesLookLikeTheFirst) {
+TEST_P(Render, RepeatedFramesLookLikeTheFirst) {
   const fs::path file = dir / "tile.png";
   writePNG(file, 30, 30,
            {{{0, 0, 30, 30}, {250, 200, 100, 255}}, {{10, 10, 10, 10}, {0, 0, 0, 0}}});
@@ -407,7 +413,7 @@ TEST_F(Render, RepeatedFramesLookLikeTheFirst) {
   }
 }
 
-TEST_F(Render, AMovedObjectKeepsItsLookAtItsNewPlace) {
+TEST_P(Render, AMovedObjectKeepsItsLookAtItsNewPlace) {
   auto circle = CircleShape::create(stage.get(), 50.5f, 60.25f, 15);
   circle->setFillColor({1, 0.5f, 0, 1});
   circle->strokeWidth = 2;
@@ -439,6 +445,11 @@ TEST_F(Render, AMovedObjectKeepsItsLookAtItsNewPlace) {
   }
   SDL_FreeSurface(before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Render, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "KeepUnchanged" : "Batched";
+                         });
 
 }  // namespace
 }  // namespace eng
