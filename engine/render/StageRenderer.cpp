@@ -478,6 +478,13 @@ struct StageRenderer::Impl {
   bool rasterise(const TextObject& text, int pixelSize, TextEntry& entry) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
+    // A finished copy of the old text must go too: the new texture may have the same size and
+    // even the same address as the old one, so its triangles alone would not tell them apart.
+    auto done = finished.find(&text);
+    if (done != finished.end()) {
+      if (done->second.texture != nullptr) SDL_DestroyTexture(done->second.texture);
+      finished.erase(done);
+    }
     const TextLayout& layout = text.layout();
     TTF_Font* font = openFont(text.font(), pixelSize);
     if (font == nullptr || layout.lines.empty()) return false;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -336,6 +337,32 @@ TEST_P(Render, TextIsDrawnInItsColourInsideItsMeasuredBox) {
   }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_P(Render, ANewTextOfTheSameSizeShowsAtOnce) {
+  // Wrapped at a fixed width, the texture keeps its size while its pixels change.
+  TextOptions o;
+  o.text = "10";
+  o.x = o.y = 100;
+  o.font = "RobotoCondensed-Regular";
+  o.fontSize = 60;
+  o.wrapWidth = 80;
+  auto t = TextObject::create(stage.get(), o);
+  t->setFillColor({1, 1, 0, 1});
+  std::map<std::string, std::string> seen;  // text -> its pixels
+  for (const char* text : {"10", "10", "17", "17", "44", "10"}) {
+    t->setText(text);
+    capture();
+    std::string pixels;
+    for (int y = 70; y < 130; ++y) {
+      for (int x = 60; x < 140; ++x) pixels += at(x, y).r > 128 ? '#' : '.';
+    }
+    for (const auto& [other, otherPixels] : seen) {
+      EXPECT_EQ(pixels == otherPixels, other == text)
+          << "\"" << text << "\" against \"" << other << "\"";
+    }
+    seen[text] = pixels;
+  }
 }
 
 TEST_P(Render, ViewportScalesAndOffsetsTheContent) {
