@@ -77,4 +77,9 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   drawnEvents_ = input_->eventCount();
 }
 
+void Engine::releaseRenderer() {
+  renderer_.reset();
+  rendererFor_ = nullptr;
+}
+
 }  // namespace eng

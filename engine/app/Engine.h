@@ -74,6 +74,9 @@ class Engine {
   void requestRedraw() { dirty_ = true; }
   // Clears and draws the stage through the display renderer; does not present.
   void draw(SDL_Renderer* renderer, const Viewport& viewport);
+  // Drops the textures made for the renderer of the last draw. Call it before destroying that
+  // SDL renderer: a new renderer may be given the same address.
+  void releaseRenderer();
 
  private:
   EngineConfig config_;

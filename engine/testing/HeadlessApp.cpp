@@ -197,6 +197,7 @@ bool HeadlessApp::capturePNG(const std::filesystem::path& file, float scale) con
   HeadlessCanvas canvas(w, h);
   if (!canvas.ok()) return false;
   engine_->draw(canvas.renderer(), Viewport{scale, 0, 0, w, h});
+  engine_->releaseRenderer();  // the canvas and its renderer end with this call
   return canvas.savePNG(file);
 }
 
@@ -206,6 +207,7 @@ Color HeadlessApp::pixelAt(Point p) const {
   HeadlessCanvas canvas(w, h);
   if (!canvas.ok()) return {0, 0, 0, 0};
   engine_->draw(canvas.renderer(), Viewport{1, 0, 0, w, h});
+  engine_->releaseRenderer();
   return canvas.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 

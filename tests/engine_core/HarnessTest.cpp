@@ -90,7 +90,8 @@ TEST(HarnessTest, CapturesPixelsAndPNGs) {
   EXPECT_NEAR(inside.g, 0, 0.02);
   app.find("button")->alpha = 0.5f;
   const Color half = app.pixelAt({60, 80});
-  EXPECT_NEAR(half.r, 0.5, 0.03) << "over the black clear colour";
+  EXPECT_NEAR(half.r, 1, 0.03) << "red over the white clear colour keeps its red";
+  EXPECT_NEAR(half.g, 0.5, 0.03) << "half of the white shows through";
 
   const auto file = app.documentsDir() / "shot.png";
   ASSERT_TRUE(app.capturePNG(file, 2));
