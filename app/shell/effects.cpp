@@ -1,5 +1,7 @@
 #include "app/shell/effects.h"
 
+#include <cmath>
+
 #include "engine/display/Group.h"
 #include "engine/display/Shapes.h"
 
@@ -43,9 +45,10 @@ eng::TouchListener effectsModule::clickListener() {
 std::shared_ptr<eng::DisplayObject> effectsModule::addBuffer(eng::DisplayObject& button,
                                                              float factor) {
   // Drawn fully transparent, but hit over its whole area also while transparent or hidden.
-  auto area =
-      eng::RectShape::create(nullptr, button.x, button.y, button.width() * button.xScale * factor,
-                             button.height() * button.yScale * factor);
+  // A button mirrored by a negative scale gets an area of the same size, not none.
+  auto area = eng::RectShape::create(nullptr, button.x, button.y,
+                                     button.width() * std::fabs(button.xScale) * factor,
+                                     button.height() * std::fabs(button.yScale) * factor);
   area->setFillColor({1, 1, 1, 0});
   area->isHitTestable = true;
   area->name = button.name.empty() ? "buffer" : button.name + ".buffer";

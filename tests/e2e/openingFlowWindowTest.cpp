@@ -24,8 +24,6 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,8 +53,9 @@ std::optional<T> waitFor(const std::function<std::optional<T>()>& check,
 class child {
  public:
   child(const std::vector<std::string>& args, const fs::path& output) {
-    std::vector<char*> argv;
     std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    argv.reserve(copy.size() + 1);
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

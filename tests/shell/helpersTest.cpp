@@ -160,6 +160,11 @@ TEST_F(HelpersTest, BufferPassesTheReleaseToTheButton) {
   ASSERT_EQ(ctx.fields.find(*b)->buffer, area);
   EXPECT_EQ(indexOf(area.get()) + 1, indexOf(b.get())) << "area right behind the button";
   EXPECT_FLOAT_EQ(area->contentBounds().width(), 200);
+  auto mirrored = eng::RectShape::create(layer.get(), 700, 300, 100, 50);
+  mirrored->xScale = -1.5f;
+  auto mirroredArea = ctx.effects.addBuffer(*mirrored, 1.2f);
+  EXPECT_FLOAT_EQ(mirroredArea->contentBounds().width(), 180) << "a mirrored button has one too";
+  EXPECT_FLOAT_EQ(mirroredArea->contentBounds().height(), 60);
 
   // Started on the area outside the button, dragged off, lifted elsewhere.
   harness.touchBegan({390, 390});

@@ -2,6 +2,9 @@
 // three controls and the returning user's splash screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/shell/appContext.h"
 #include "app/shell/appSettings.h"
 #include "appRun.h"
 #include "engine/display/ImageSheet.h"
@@ -148,6 +151,23 @@ TEST_F(TermsTest, QuittingBeforeAgreeingShowsTheQuotationAgain) {
   const auto docs = app->documentsDir();
   eng::HeadlessApp again(mainModule::entry(), {.width = 1080, .height = 1920, .documents = docs});
   EXPECT_EQ(again.scenes().currentScene(), "quoteScene");
+}
+
+TEST(OpeningFlowTest, ScreensMoveOnWhenTheStateCannotBeWritten) {
+  eng::HeadlessApp probe;  // only for a fresh folder
+  const auto docs = probe.documentsDir() / "app";
+  // A folder where the state file should be: it can be neither read nor replaced.
+  std::filesystem::create_directories(docs / "appData.json");
+  auto app = startApp({.documents = docs});
+  EXPECT_EQ(app->scenes().currentScene(), "quoteScene");
+  app->advance(kToTermsMs);
+  EXPECT_EQ(app->scenes().currentScene(), "splash_notAgreed");
+  const int asked = mainMenuAsks(*app);
+  app->tapOn(app->findText("AGREE & CONTINUE"));
+  app->advance(200);
+  EXPECT_EQ(mainMenuAsks(*app), asked + 1) << "agreeing still moves on";
+  EXPECT_TRUE(appContext::of(app->engine())->appData.get("termsAgreed")) << "held in memory";
+  EXPECT_TRUE(std::filesystem::is_directory(docs / "appData.json"));
 }
 
 TEST(SplashAgreedTest, ReturningUserSeesTheSplashWithFullBarAtTwoAndAHalfSeconds) {
