@@ -55,6 +55,10 @@ TEST_P(baselineTest, FreshRunReproducesTheShippedFile) {
 
 INSTANTIATE_TEST_SUITE_P(shipped, baselineTest,
                          ::testing::Values(baselineCase{"baselineRun.json", false},
-                                           baselineCase{"baselineRun_withInflation.json", true}));
+                                           baselineCase{"baselineRun_withInflation.json", true}),
+                         [](const ::testing::TestParamInfo<baselineCase>& info) {
+                           return std::string(info.param.withInflation ? "withInflation"
+                                                                       : "withoutInflation");
+                         });
 
 }  // namespace
