@@ -14,6 +14,8 @@ struct baselineCase {
   bool withInflation;
 };
 
+void PrintTo(const baselineCase& c, std::ostream* os) { *os << c.file; }
+
 class baselineTest : public ::testing::TestWithParam<baselineCase> {};
 
 TEST_P(baselineTest, FreshRunReproducesTheShippedFile) {
