@@ -10,8 +10,8 @@
 #include "engine/render/Resources.h"
 #include "engine/render/Viewport.h"
 
-#ifndef PENNYRISE_RESOURCE_DIR
-#define PENNYRISE_RESOURCE_DIR ""
+#ifndef ENG_DEFAULT_RESOURCE_DIR
+#define ENG_DEFAULT_RESOURCE_DIR ""
 #endif
 
 namespace eng {
@@ -22,7 +22,7 @@ std::filesystem::path makeTempFolder() {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";
-  std::string pattern = (base / "pennyrise-docs-XXXXXX").string();
+  std::string pattern = (base / "headless-docs-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
@@ -48,7 +48,7 @@ HeadlessApp::HeadlessApp(const AppEntry& entry, const HeadlessOptions& options) 
     std::filesystem::create_directories(documents_, ec);
   }
   resources_ =
-      options.resources.empty() ? std::filesystem::path(PENNYRISE_RESOURCE_DIR) : options.resources;
+      options.resources.empty() ? std::filesystem::path(ENG_DEFAULT_RESOURCE_DIR) : options.resources;
   setResourceDir(resources_);
   services_ = std::make_unique<RecordingServices>(documents_, resources_);
   services_->platform = options.platform;
