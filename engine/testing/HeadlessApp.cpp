@@ -47,8 +47,8 @@ HeadlessApp::HeadlessApp(const AppEntry& entry, const HeadlessOptions& options) 
     std::error_code ec;
     std::filesystem::create_directories(documents_, ec);
   }
-  resources_ =
-      options.resources.empty() ? std::filesystem::path(ENG_DEFAULT_RESOURCE_DIR) : options.resources;
+  resources_ = options.resources.empty() ? std::filesystem::path(ENG_DEFAULT_RESOURCE_DIR)
+                                         : options.resources;
   setResourceDir(resources_);
   services_ = std::make_unique<RecordingServices>(documents_, resources_);
   services_->platform = options.platform;
