@@ -46,36 +46,30 @@ void modelClass::store(const variablePtr& v) {
   if (inserted) order_.push_back(key);
 }
 
-std::shared_ptr<stockClass> modelClass::newStock(variableDescription d) {
-  nameIfMissing(d, "stock ", stockCount);
-  auto v = stockClass::newStockObject(d);
+template <typename T>
+std::shared_ptr<T> modelClass::add(variableDescription d, const char* prefix, int& count,
+                                   std::shared_ptr<T> (*make)(const variableDescription&)) {
+  nameIfMissing(d, prefix, count);
+  auto v = make(d);
   store(v);
-  ++stockCount;
+  ++count;
   return v;
+}
+
+std::shared_ptr<stockClass> modelClass::newStock(variableDescription d) {
+  return add(std::move(d), "stock ", stockCount, &stockClass::newStockObject);
 }
 
 std::shared_ptr<flowClass> modelClass::newFlow(variableDescription d) {
-  nameIfMissing(d, "flow ", flowCount);
-  auto v = flowClass::newFlowObject(d);
-  store(v);
-  ++flowCount;
-  return v;
+  return add(std::move(d), "flow ", flowCount, &flowClass::newFlowObject);
 }
 
 std::shared_ptr<auxClass> modelClass::newAux(variableDescription d) {
-  nameIfMissing(d, "aux ", auxCount);
-  auto v = auxClass::newAuxObject(d);
-  store(v);
-  ++auxCount;
-  return v;
+  return add(std::move(d), "aux ", auxCount, &auxClass::newAuxObject);
 }
 
 std::shared_ptr<tableFnClass> modelClass::newTableFn(variableDescription d) {
-  nameIfMissing(d, "tableFn ", tableFnCount);
-  auto v = tableFnClass::newTableFnObject(d);
-  store(v);
-  ++tableFnCount;
-  return v;
+  return add(std::move(d), "tableFn ", tableFnCount, &tableFnClass::newTableFnObject);
 }
 
 void modelClass::addInflow(const std::string& stockKey, const std::string& flowKey) {

@@ -75,6 +75,11 @@ class modelClass : public baseClass {
 
  private:
   void store(const variablePtr& v);
+  // Names the description when it has no name ("stock 1", ...), makes the variable with the
+  // kind's factory, stores it and counts it.
+  template <typename T>
+  std::shared_ptr<T> add(variableDescription d, const char* prefix, int& count,
+                         std::shared_ptr<T> (*make)(const variableDescription&));
 
   evalModule& eval_;
   varMap vars;
