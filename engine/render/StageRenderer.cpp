@@ -310,6 +310,58 @@ struct StageRenderer::Impl {
     }
   }
 
+  // Pixel spans of the interval [from, to): whole pixels from `first`, `count` of them, each
+  // covered by the share `coverage`. At most three: a partial pixel, the whole ones, a partial.
+  struct Span {
+    float first;
+    float count;
+    float coverage;
+  };
+  static int pixelSpans(float from, float to, Span out[3]) {
+    const float lo = std::floor(from);
+    if (to <= from) return 0;
+    if (to <= lo + 1) {  // within one pixel
+      out[0] = {lo, 1, to - from};
+      return 1;
+    }
+    int n = 0;
+    const float inner0 = std::ceil(from);
+    const float inner1 = std::floor(to);
+    if (inner0 > from) out[n++] = {lo, 1, inner0 - from};
+    if (inner1 > inner0) out[n++] = {inner0, inner1 - inner0, 1};
+    if (to > inner1) out[n++] = {inner1, 1, to - inner1};
+    return n;
+  }
+
+  // An axis-aligned rectangle on the software renderer. SDL snaps triangle vertices to whole
+  // pixels there, so a fill meeting a sub-pixel rim could leave a row of pixels uncovered.
+  // Instead every quad lies on whole pixels: a solid core and one-pixel edges and corners whose
+  // alpha is the share of the pixel the rectangle covers, which is exact anti-aliasing.
+  void pixelAlignedRect(float x0, float y0, float x1, float y1, SDL_Color c) {
+    if (c.a == 0) return;
+    useTexture(nullptr);
+    Span cols[3];
+    Span rows[3];
+    const int nc = pixelSpans(x0, x1, cols);
+    const int nr = pixelSpans(y0, y1, rows);
+    for (int i = 0; i < nr; ++i) {
+      for (int j = 0; j < nc; ++j) {
+        SDL_Color cc = c;
+        cc.a = static_cast<Uint8>(std::lround(c.a * rows[i].coverage * cols[j].coverage));
+        if (cc.a == 0) continue;
+        const float l = cols[j].first;
+        const float r = l + cols[j].count;
+        const float t = rows[i].first;
+        const float b = t + rows[i].count;
+        const int v = addVertex({l, t}, cc);
+        addVertex({r, t}, cc);
+        addVertex({r, b}, cc);
+        addVertex({l, b}, cc);
+        addQuadIndices(v, v + 1, v + 2, v + 3);
+      }
+    }
+  }
+
   void drawShape(const ShapeObject& shape, const Affine& m, float alpha) {
     const Point o = shape.rectOrigin();
     const float w = shape.width();
@@ -325,7 +377,14 @@ struct StageRenderer::Impl {
         ellipseOutline(m, {o.x + w / 2, o.y + h / 2}, w / 2, h / 2);
         break;
     }
-    fillOutline(toSDL(shape.fillColor, alpha));
+    if (software && shape.kind() == ObjectKind::Rect && m.b == 0 && m.c == 0) {
+      const SDL_FPoint a = outline[0];
+      const SDL_FPoint b = outline[2];
+      pixelAlignedRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                       std::max(a.y, b.y), toSDL(shape.fillColor, alpha));
+    } else {
+      fillOutline(toSDL(shape.fillColor, alpha));
+    }
     if (shape.strokeWidth > 0) {
       closedNormals();
       band(shape.strokeWidth * linearScale(m), toSDL(shape.strokeColor, alpha), true);

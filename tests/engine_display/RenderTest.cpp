@@ -289,6 +289,31 @@ TEST_P(Render, ShapeEdgesAreAntiAliased) {
   EXPECT_GT(partial, 40) << "grey pixels along the rotated edges";
 }
 
+// The software rasteriser snaps triangle corners to whole pixels; a rectangle at any
+// fractional place must still cover every pixel row it spans, and its edge rows only in part.
+TEST_P(Render, AxisAlignedRectsLeaveNoGapAtAnyFraction) {
+  struct Case {
+    float top;
+    float height;
+  };
+  for (const Case c : {Case{44.22f, 7.56f}, Case{46.59f, 7.56f}, Case{10.3f, 6.0f},
+                       Case{13.7f, 3.0f}, Case{20.5f, 0.5f}, Case{30.0f, 8.0f}}) {
+    stage = Group::create();
+    stage->anchorX = stage->anchorY = 0;
+    auto rect = RectShape::create(stage.get(), 20.4f, c.top, 60, c.height);
+    rect->anchorX = rect->anchorY = 0;
+    capture();
+    const float bottom = c.top + c.height;
+    for (int y = static_cast<int>(std::floor(c.top)); y < static_cast<int>(std::ceil(bottom));
+         ++y) {
+      const float covered = std::min<float>(bottom, y + 1) - std::max<float>(c.top, y);
+      EXPECT_NEAR(at(50, y).r, 255 * covered, 4)
+          << "rect from " << c.top << ", " << c.height << " high: row " << y;
+    }
+    EXPECT_EQ(at(50, static_cast<int>(std::ceil(bottom)) + 1).r, 0) << "below, from " << c.top;
+  }
+}
+
 TEST_P(Render, StrokesLinesAndRoundedCorners) {
   auto box = RectShape::create(stage.get(), 50, 50, 60, 60);  // 20..80
   box->setFillColor({0, 0, 1, 1});
