@@ -64,20 +64,7 @@ Point DisplayObject::contentToLocal(Point content) const {
 }
 
 Bounds DisplayObject::contentBounds() const {
-  const Affine m = localToContentTransform();
-  const Point o = rectOrigin();
-  const float w = width();
-  const float h = height();
-  const Point corners[4] = {m.apply(o), m.apply({o.x + w, o.y}), m.apply({o.x, o.y + h}),
-                            m.apply({o.x + w, o.y + h})};
-  Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-  for (const Point& c : corners) {
-    b.xMin = std::min(b.xMin, c.x);
-    b.yMin = std::min(b.yMin, c.y);
-    b.xMax = std::max(b.xMax, c.x);
-    b.yMax = std::max(b.yMax, c.y);
-  }
-  return b;
+  return mappedRectBounds(localToContentTransform(), rectOrigin(), width(), height());
 }
 
 void DisplayObject::removeSelf() {

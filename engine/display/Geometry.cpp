@@ -30,4 +30,12 @@ Affine Affine::inverse() const {
   return r;
 }
 
+Bounds mappedRectBounds(const Affine& m, Point o, float w, float h) {
+  Bounds b = Bounds::at(m.apply(o));
+  b.include(m.apply({o.x + w, o.y}));
+  b.include(m.apply({o.x, o.y + h}));
+  b.include(m.apply({o.x + w, o.y + h}));
+  return b;
+}
+
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the whole engine. Content units: the app's coordinate space
 // (for example 1080 x 1920), origin top-left, y down; angles in degrees, clockwise.
+#include <algorithm>
 #include <cstdint>
 
 namespace eng {
@@ -19,6 +20,14 @@ struct Bounds {
   float height() const { return yMax - yMin; }
   Point centre() const { return {(xMin + xMax) / 2, (yMin + yMax) / 2}; }
   bool contains(Point p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+  static Bounds at(Point p) { return {p.x, p.y, p.x, p.y}; }
+  // Grows the bounds to take in p.
+  void include(Point p) {
+    xMin = std::min(xMin, p.x);
+    yMin = std::min(yMin, p.y);
+    xMax = std::max(xMax, p.x);
+    yMax = std::max(yMax, p.y);
+  }
 };
 
 // Colour with components 0 to 1.
@@ -39,5 +48,8 @@ struct Affine {
   Affine then(const Affine& outer) const;  // outer applied after this
   Affine inverse() const;                  // identity when not invertible
 };
+
+// Axis-aligned bounds of the w x h rectangle with top-left corner o, mapped through m.
+Bounds mappedRectBounds(const Affine& m, Point o, float w, float h);
 
 }  // namespace eng

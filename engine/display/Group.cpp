@@ -56,18 +56,10 @@ Bounds Group::localChildBounds() const {
   bool any = false;
   for (const auto& c : children_) {
     // The child's own placement without any anchoring shift of this group.
-    const Affine m = c->localToParentUnshifted();
-    const Point o = c->rectOrigin();
-    const float w = c->width();
-    const float h = c->height();
-    const Point corners[4] = {m.apply(o), m.apply({o.x + w, o.y}), m.apply({o.x, o.y + h}),
-                              m.apply({o.x + w, o.y + h})};
-    for (const Point& p : corners) {
-      b.xMin = std::min(b.xMin, p.x);
-      b.yMin = std::min(b.yMin, p.y);
-      b.xMax = std::max(b.xMax, p.x);
-      b.yMax = std::max(b.yMax, p.y);
-    }
+    const Bounds child =
+        mappedRectBounds(c->localToParentUnshifted(), c->rectOrigin(), c->width(), c->height());
+    b.include({child.xMin, child.yMin});
+    b.include({child.xMax, child.yMax});
     any = true;
   }
   if (!any) return {};

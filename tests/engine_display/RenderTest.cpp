@@ -32,6 +32,13 @@ std::ostream& operator<<(std::ostream& os, const RGBA& c) {
   return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 
+// A pixel to sample and the colour it must have.
+struct Probe {
+  int x, y;
+  RGBA want;
+  const char* what;
+};
+
 // Fills rectangles of a new ARGB surface and writes it as a PNG.
 struct Fill {
   SDL_Rect rect;
@@ -175,11 +182,7 @@ TEST_P(Render, ATrimmedFrameSitsAtItsSourceOffsetInTheUntrimmedRectangle) {
   EXPECT_EQ(missing->width(), 0);
   capture();
 
-  const struct {
-    int x, y;
-    RGBA want;
-    const char* what;
-  } probes[] = {
+  const Probe probes[] = {
       {100, 90, {255, 0, 0, 255}, "stored pixels at (80+20, 85+5)"},
       {109, 99, {255, 0, 0, 255}, "last stored pixel"},
       {98, 95, {0, 0, 0, 255}, "left of the stored pixels"},
@@ -325,11 +328,7 @@ TEST_P(Render, StrokesLinesAndRoundedCorners) {
   line->setStrokeColor({0, 1, 0, 1});
   auto rounded = RoundedRectShape::create(stage.get(), 150, 150, 80, 80, 30);  // 110..190
   capture();
-  const struct {
-    int x, y;
-    RGBA want;
-    const char* what;
-  } probes[] = {
+  const Probe probes[] = {
       {20, 50, {255, 0, 0, 255}, "stroke on the edge"},
       {50, 50, {0, 0, 255, 255}, "fill inside"},
       {14, 50, {0, 0, 0, 255}, "outside the stroke"},

@@ -15,23 +15,12 @@
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/SdlServices.h"
 #include "tests/engine_window/Spawn.h"
+#include "tests/engine_window/TempDir.h"
 
 namespace fs = std::filesystem;
 using eng::PlatformEvent;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "engP-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 eng::EnvLookup envOf(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {

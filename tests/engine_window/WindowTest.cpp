@@ -13,22 +13,11 @@
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
 #include "tests/engine_window/Spawn.h"
+#include "tests/engine_window/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "engP-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 struct Rgb {
   int r, g, b;
