@@ -25,7 +25,13 @@
 
 namespace app {
 
-class simControllerModule;  // the live model's controller, brought in by its own module
+// The shared views of the workspace, each brought in by its own module (app/workspace/).
+class simControllerModule;
+class visualManagerModule;
+class zoomModule;
+class onTapManagerModule;
+class graphManagerModule;
+class visualEditorModule;
 
 class appContext {
  public:
@@ -53,8 +59,14 @@ class appContext {
 
   // True for the desktop or browser build (target store "none" on a real device).
   bool isChromeBuild = false;
-  // Filled by the controller's loader at start-up; empty until that module exists.
+  // The workspace's shared views, one each for the whole app. The controller's loader fills
+  // them at start-up in the order the workspace states; empty until then.
   std::shared_ptr<simControllerModule> simController;
+  std::shared_ptr<visualManagerModule> visualManager;
+  std::shared_ptr<app::zoomModule> zoomModule;
+  std::shared_ptr<onTapManagerModule> onTapManager;
+  std::shared_ptr<graphManagerModule> graphManager;
+  std::shared_ptr<visualEditorModule> visualEditor;
 
   // When set, the tree is written to this file each time a screen has appeared and every
   // kDebugTreeMs while the app runs (a developer option of the launcher).

@@ -1,0 +1,2 @@
+// The workspace library's anchor: modules of this folder add their own files.
+namespace app::workspace {}
