@@ -53,7 +53,7 @@ class appContext {
   appDataModule appData;
   scaleManagerModule scaleManager;
   appFieldStore fields;  // bkg, underline, refXScale, buffer, ... of the callers' objects
-  textModuleModule textModule;
+  app::textModule textModule;
   effectsModule effects;
   progressBarModule progressBar;
 
@@ -76,8 +76,9 @@ class appContext {
   void startDebugTree();
 
   int sizeClass() const { return scaleManager.sizeClass; }
-  float c() const { return static_cast<float>(scaleManager.ARCorrection); }
-  float s() const { return static_cast<float>(scaleManager.ARScaleFactor); }
+  // The scale manager's aspect-ratio correction and scale factor, as floats for sizes.
+  float ARCorrection() const { return static_cast<float>(scaleManager.ARCorrection); }
+  float ARScaleFactor() const { return static_cast<float>(scaleManager.ARScaleFactor); }
 
   // A frame of an atlas at the size class, by name. A missing table or frame logs once and
   // gives an image that draws nothing and has no size.

@@ -8,7 +8,7 @@ namespace app {
 void quoteScene::create(eng::SceneEvent& /*event*/) {
   const float w = ctx_.W;
   const float h = ctx_.H;
-  const float c = ctx_.c();
+  const float c = ctx_.ARCorrection();
   bar_ = timerBar::create(view(), w, h, c);
 
   eng::TextOptions quote;

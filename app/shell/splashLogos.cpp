@@ -20,7 +20,7 @@ std::shared_ptr<eng::Group> splashLogosModule::create() const {
   row->name = "splashLogos";
   for (const logo& l : kLogos) {
     auto image = eng::ImageObject::create(row.get(), l.file, l.xShare * ctx_.W, 0.82f * ctx_.H);
-    image->setScale(0.9f * l.scale * ctx_.c() * ctx_.W / 3200);
+    image->setScale(0.9f * l.scale * ctx_.ARCorrection() * ctx_.W / 3200);
     image->name = l.name;
   }
   return row;

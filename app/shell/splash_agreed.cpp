@@ -9,7 +9,7 @@ namespace app {
 void splash_agreed::create(eng::SceneEvent& /*event*/) {
   const float w = ctx_.W;
   const float h = ctx_.H;
-  const float c = ctx_.c();
+  const float c = ctx_.ARCorrection();
   bar_ = timerBar::create(view(), w, h, c);
   splashTitle::create(ctx_, view(), 0.4f * h);
   auto credit =

@@ -14,7 +14,7 @@ constexpr eng::Color kLinkBlue = eng::Color::rgb255(6, 69, 173);
 void splash_notAgreed::create(eng::SceneEvent& /*event*/) {
   const float w = ctx_.W;
   const float h = ctx_.H;
-  const float c = ctx_.c();
+  const float c = ctx_.ARCorrection();
   splashTitle::create(ctx_, view(), 0.3f * h);
 
   agreement_ = eng::Group::create(&view());
@@ -39,7 +39,7 @@ void splash_notAgreed::create(eng::SceneEvent& /*event*/) {
 
   arrow_ = ctx_.frameImage(agreement_.get(), kIconsAtlas, "backIcon");
   arrow_->rotation = 180;
-  arrow_->setScale(ctx_.s());
+  arrow_->setScale(ctx_.ARScaleFactor());
   arrow_->x = 0.3f * w;
   arrow_->y = 0.82f * h;
   arrow_->name = "forwardArrow";

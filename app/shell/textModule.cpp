@@ -17,11 +17,11 @@ void placeBehind(eng::TextObject& text, const std::shared_ptr<eng::DisplayObject
 
 }  // namespace
 
-textModuleModule::textModuleModule(appFieldStore& fields, float contentW, float aspectCorrection)
+textModule::textModule(appFieldStore& fields, float contentW, float aspectCorrection)
     : fields_(fields), w_(contentW), c_(aspectCorrection) {}
 
-void textModuleModule::addBkg(eng::TextObject& text, std::optional<float> width,
-                              std::optional<float> height) {
+void textModule::addBkg(eng::TextObject& text, std::optional<float> width,
+                        std::optional<float> height) {
   const float m = 0.02f * w_ * c_;
   auto bkg =
       eng::RoundedRectShape::create(nullptr, text.x, text.y, width.value_or(text.width()) + m,
@@ -35,8 +35,8 @@ void textModuleModule::addBkg(eng::TextObject& text, std::optional<float> width,
   placeBehind(text, bkg);
 }
 
-void textModuleModule::underline(eng::TextObject& text, eng::Color colour,
-                                 std::optional<float> thickness, float distFactor) {
+void textModule::underline(eng::TextObject& text, eng::Color colour, std::optional<float> thickness,
+                           float distFactor) {
   auto line = eng::RectShape::create(nullptr, text.x, text.y + text.height() * distFactor,
                                      text.width(), thickness.value_or(0.01f * w_ * c_));
   line->setFillColor(colour);
@@ -47,16 +47,16 @@ void textModuleModule::underline(eng::TextObject& text, eng::Color colour,
   placeBehind(text, line);
 }
 
-void textModuleModule::resetUnderline(eng::TextObject& text) {
+void textModule::resetUnderline(eng::TextObject& text) {
   const appFields* f = fields_.find(text);
   if (f == nullptr || !f->underline || !f->distFactor) return;
   f->underline->y = text.y + text.height() * *f->distFactor;
   f->underline->setWidth(text.width());
 }
 
-void textModuleModule::addCoolUnderline(eng::TextObject& text, float split, eng::Color left,
-                                        eng::Color right, std::optional<float> thickness,
-                                        float distFactor) {
+void textModule::addCoolUnderline(eng::TextObject& text, float split, eng::Color left,
+                                  eng::Color right, std::optional<float> thickness,
+                                  float distFactor) {
   const float y = text.y + text.height() * distFactor;
   const float start = text.x - text.width() / 2;
   const float h = thickness.value_or(0.01f * w_);

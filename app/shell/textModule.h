@@ -12,9 +12,9 @@
 
 namespace app {
 
-class textModuleModule {
+class textModule {
  public:
-  textModuleModule(appFieldStore& fields, float contentW, float aspectCorrection);
+  textModule(appFieldStore& fields, float contentW, float aspectCorrection);
 
   // Background (width or the text's width) + m by (height or the text's height) + m, with
   // m = 0.02 W c as margin and corner radius, at the text's place, rotation and anchors.
