@@ -1,0 +1,107 @@
+#pragma once
+// The variable info card: one panel for the whole process that slides up from the bottom of
+// the screen with a variable's name, its equation and a short description. Tapping a picture
+// of the diagram fills and shows it; it hides itself 60 s after arriving, 2.5 s after the user
+// starts moving the diagram (hideFaster), and whenever a screen asks.
+//
+// Every show and hide raises the app-wide event kEventName with {"phase": "shown"} (once the
+// card has arrived) or {"phase": "hidden"} (at once).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display/DisplayObject.h"
+#include "engine/display/Group.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/timing/Timers.h"
+#include "engine/timing/Transitions.h"
+
+namespace app {
+
+class appContext;
+
+// What a variable picture carries for its card (from its layout entry).
+struct onTapInfo {
+  std::string titleText;
+  std::string eqnText;
+  std::string infoText;
+  bool isTableFn = false;
+  std::string plotImageKey;  // base name of the plot image; empty unless isTableFn
+};
+
+class onTapManagerModule {
+ public:
+  static constexpr const char* kEventName = "onTapInfoEvent";
+  static constexpr double kSlideMs = 300;
+  static constexpr double kAutoHideMs = 60000;
+  static constexpr double kFastHideMs = 2500;
+  static constexpr double kDelayedShowMs = 200;  // desktop build: room for a double tap
+  static constexpr const char* kShowPlotText = "Graphical Input (show plot)";
+  static constexpr const char* kFirstShowPlotText = "Graphical Input (show graph)";
+  static constexpr const char* kHidePlotText = "(HIDE PLOT)";
+
+  // Builds the card on the stage and hides it, so it starts parked and invisible.
+  explicit onTapManagerModule(appContext& ctx);
+  ~onTapManagerModule();
+  onTapManagerModule(const onTapManagerModule&) = delete;
+  onTapManagerModule& operator=(const onTapManagerModule&) = delete;
+
+  void show();
+  void hide();
+  void hideIfShown();
+  void hideFaster();
+  bool areYouEnabled() const;
+
+  // Attaches the card's tap handler to a variable picture of the diagram. A single tap fills
+  // the card from info and shows it while allowed() holds (the diagram's onTapInfoAllowed); a
+  // double tap cancels that picture's pending show and, on the desktop build, zooms there.
+  // Every tap on the picture stops there.
+  void addTapHandler(const std::shared_ptr<eng::DisplayObject>& picture, onTapInfo info,
+                     std::function<bool()> allowed);
+
+  // True once a card has fully slid in, false from the moment it starts to hide.
+  bool infoShown = false;
+  bool hideFasterOn = false;
+  bool tableFnShown = false;
+  std::string plotImageKey;
+
+  // The card (named onTapGroup, titleText, eqnText, infoText, showHideText in the tree).
+  std::shared_ptr<eng::Group> onTapGroup;
+  std::shared_ptr<eng::TextObject> titleText;
+  std::shared_ptr<eng::TextObject> eqnText;
+  std::shared_ptr<eng::TextObject> infoText;
+  std::shared_ptr<eng::TextObject> showHideText;
+  // The plot view while shown (named graphPlot; its parts graphPlot.layer, graphPlot.image,
+  // graphPlot.close), else null.
+  std::shared_ptr<eng::Group> graphPlot;
+
+  // The card's height and its equation sizes (normal, and for lines wider than 0.9 W).
+  float cardHeight() const { return C_; }
+  float eqnSize() const;
+  float smallEqnSize() const;
+
+  // Fills the texts from a picture's info, as a single tap does, without showing.
+  void fillFrom(const onTapInfo& info);
+
+ private:
+  void build();
+  void onArrived();
+  void startAutoHide(double ms);
+  void cancelAutoHide();
+  void cancelSlide();
+  void toggleGraph();
+  void showGraph();
+  void removeGraph();
+
+  appContext& ctx_;
+  float C_ = 0;
+  std::shared_ptr<eng::Group> body_;  // takes every touch and tap on the card
+  std::shared_ptr<eng::RectShape> eqnBand_;
+  eng::TimerId autoHide_ = 0;
+  eng::TransitionId slide_ = 0;
+  bool slidingIn_ = false;
+  std::shared_ptr<bool> alive_;  // closures left on pictures check it after the card is gone
+};
+
+}  // namespace app
