@@ -18,8 +18,8 @@ void onTapManagerModule::addTapHandler(const std::shared_ptr<eng::DisplayObject>
                                        onTapInfo info, std::function<bool()> allowed) {
   (void)picture, (void)info, (void)allowed;
 }
-float onTapManagerModule::eqnSize() const { return 0.035f * ctx_.W * ctx_.c(); }
-float onTapManagerModule::smallEqnSize() const { return 0.03f * ctx_.W * ctx_.c(); }
+float onTapManagerModule::eqnSize() const { return 0.035f * ctx_.W * ctx_.ARCorrection(); }
+float onTapManagerModule::smallEqnSize() const { return 0.03f * ctx_.W * ctx_.ARCorrection(); }
 void onTapManagerModule::fillFrom(const onTapInfo& info) { (void)info; }
 
 }  // namespace app
