@@ -22,7 +22,7 @@ const std::vector<plotDefinition>& graphManagerModule::plotDefinitions() {
 graphManagerModule::graphManagerModule(appContext& ctx) : ctx_(ctx) {
   w_ = ctx.W;
   h_ = ctx.H;
-  c_ = ctx.c();
+  c_ = ctx.ARCorrection();
   boundaryHeight = 0.45f * w_ * c_;
 }
 
