@@ -3,6 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/appNameOverlay.h"
+#include "app/shell/infoMenu.h"
+#include "app/shell/limitationsScene.h"
+#include "app/shell/logosScene.h"
 #include "app/shell/quoteScene.h"
 #include "app/shell/splash_agreed.h"
 #include "app/shell/splash_notAgreed.h"
@@ -20,6 +24,11 @@ void registerScenes(appContext& ctx) {
   scenes.registerScene(splash_notAgreed::kName,
                        [c] { return std::make_unique<splash_notAgreed>(*c); });
   scenes.registerScene(splash_agreed::kName, [c] { return std::make_unique<splash_agreed>(*c); });
+  scenes.registerScene(infoMenu::kName, [c] { return std::make_unique<infoMenu>(*c); });
+  scenes.registerScene(limitationsScene::kName,
+                       [c] { return std::make_unique<limitationsScene>(*c); });
+  scenes.registerScene(logosScene::kName, [c] { return std::make_unique<logosScene>(*c); });
+  scenes.registerScene(appNameOverlay::kName, [c] { return std::make_unique<appNameOverlay>(*c); });
 }
 
 void layBackground(appContext& ctx) {
