@@ -1,0 +1,138 @@
+#include "app/workspace/variableVisual.h"
+
+#include <algorithm>
+
+#include "app/shell/appContext.h"
+#include "app/workspace/diagramNumberFormat.h"
+#include "app/workspace/layoutEntry.h"
+#include "app/workspace/pictureScale.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kLabelFont = "RobotoCondensed-Regular";
+
+float pictureAlpha(float s, float threshold) {
+  return std::clamp((s - (threshold - 0.3f)) / 0.3f, 0.0f, 1.0f);
+}
+
+float labelAlpha(float s, float threshold) {
+  return std::clamp((s - (threshold - 0.1f)) / 0.1f, 0.0f, 1.0f);
+}
+
+// A label of the visual and its pill behind it, at (0, y) of the visual.
+std::shared_ptr<eng::TextObject> makeLabel(appContext& ctx, eng::Group* visual,
+                                           std::shared_ptr<eng::RoundedRectShape>& pill,
+                                           const std::string& text, float y, float fontSize,
+                                           float scale, const std::string& name) {
+  pill = eng::RoundedRectShape::create(visual, 0, y, 0, 0, 0);
+  pill->name = name + ".bkg";
+  eng::TextOptions options;
+  options.text = text;
+  options.y = y;
+  options.font = kLabelFont;
+  options.fontSize = fontSize;
+  options.align = eng::TextAlign::Centre;
+  auto label = eng::TextObject::create(visual, options);
+  label->setScale(scale);
+  label->setFillColor({0, 0, 0, 1});
+  label->name = name;
+  const float h = label->height() * scale;
+  pill->setSize(1.2f * label->width() * scale, h);
+  pill->cornerRadius = h / 2;
+  ctx.fields.of(*label).bkg = pill;
+  return label;
+}
+
+}  // namespace
+
+std::shared_ptr<variableVisual> variableVisual::create(appContext& ctx, eng::Group* diagram,
+                                                       nlohmann::json& entry) {
+  namespace le = layoutEntry;
+  auto v = std::make_shared<variableVisual>();
+  diagram->insert(v);
+  v->imageData = &entry;
+  v->visualKey = le::text(entry, "visualKey");
+  v->name = v->visualKey;
+  v->variableKey = le::text(entry, "variableKey");
+  v->groupName = le::text(entry, "groupName");
+  v->minCalibrationValue = le::number(entry, "minCalibrationValue");
+  v->maxCalibrationValue = le::number(entry, "maxCalibrationValue");
+  v->refScale = le::number(entry, "refScale", 1);
+  v->xFlip = le::flag(entry, "xFlip");
+  v->yFlip = le::flag(entry, "yFlip");
+  v->imageZoomThreshold = le::number(entry, "imageZoomThreshold", 2);
+  v->titleZoomThreshold = le::number(entry, "titleZoomThreshold", 2);
+  v->valueZoomThreshold = le::number(entry, "valueZoomThreshold", 2);
+  v->drawnInFront = le::flag(entry, "toFront");
+  v->k_ = static_cast<float>(ctx.scaleManager.scaleFactor);
+  v->x = ctx.W * le::number(entry, "xF", 0);
+  v->y = ctx.W * le::number(entry, "yF", 0);
+  v->setScale(v->refScale);
+
+  v->image = ctx.frameImage(v.get(), kModelVisualsAtlas, le::text(entry, "imageKey"));
+  v->image->name = v->visualKey + ".image";
+  v->showDefaults();
+  v->image->rotation = le::number(entry, "rotation", 0);
+  if (auto tint = le::colour(entry, "color")) v->image->setFillColor(*tint);
+  if (auto anchor = le::number(entry, "xAnchor")) v->image->anchorX = static_cast<float>(*anchor);
+  v->onTapInfo = {le::text(entry, "titleText"), le::text(entry, "eqnText"),
+                  le::text(entry, "infoText"), le::flag(entry, "isTableFn"),
+                  le::text(entry, "plotImageKey")};
+
+  const float fontSize = le::number(entry, "fontSize", ctx.W * 0.1f);
+  const float labelScale = le::number(entry, "fontScale", 1) * 0.5f;
+  const float d = v->image->width() * le::number(entry, "distFactor", 0) * v->k_;
+  v->titleText = makeLabel(ctx, v.get(), v->titleBkg, le::text(entry, "title"), -d, fontSize,
+                           labelScale, v->visualKey + ".titleText");
+  v->valueText = makeLabel(ctx, v.get(), v->valueBkg, "000", d, fontSize, labelScale,
+                           v->visualKey + ".valueText");
+  return v;
+}
+
+void variableVisual::updateAlpha(float s) {
+  image->alpha = pictureAlpha(s, imageZoomThreshold);
+  titleText->alpha = titleBkg->alpha = labelAlpha(s, titleZoomThreshold);
+  valueText->alpha = valueBkg->alpha = labelAlpha(s, valueZoomThreshold);
+}
+
+void variableVisual::updateVisual(const std::string& what) {
+  if (what == "defaults") {
+    showDefaults();
+    return;
+  }
+  if (runData == nullptr) return;
+  auto record = runData->find(what);
+  if (record == runData->end()) return;
+  auto value = record->second.find(variableKey);
+  if (value == record->second.end()) return;
+  showValue(value->second);
+}
+
+void variableVisual::showValue(double v) {
+  const auto s = static_cast<float>(
+      pictureScale(v, baselineMinValue, baselineMaxValue, k_, refScale));
+  image->xScale = xFlip ? -s : s;
+  image->yScale = yFlip ? -s : s;
+  valueText->setText(diagramNumberFormat(v));
+  valueBkg->setWidth(1.2f * valueText->width() * valueText->xScale);
+  toggleValueLabel(true);
+}
+
+void variableVisual::showDefaults() {
+  image->xScale = xFlip ? -k_ : k_;
+  image->yScale = yFlip ? -k_ : k_;
+  toggleValueLabel(false);
+}
+
+void variableVisual::toggleLabels(bool on) {
+  toggleTitleLabel(on);
+  toggleValueLabel(on);
+}
+
+void variableVisual::toggleTitleLabel(bool on) { titleText->isVisible = titleBkg->isVisible = on; }
+
+void variableVisual::toggleValueLabel(bool on) { valueText->isVisible = valueBkg->isVisible = on; }
+
+}  // namespace app

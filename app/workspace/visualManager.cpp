@@ -1,0 +1,345 @@
+#include "app/workspace/visualManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/model/modelClass.h"
+#include "app/model/theModelFile.h"
+#include "app/shell/appContext.h"
+#include "engine/base/Log.h"
+
+namespace app {
+
+namespace {
+
+// The live model as the controller publishes it.
+const modelClass* sharedModel(eng::SharedStore& shared) {
+  if (auto* m = shared.get<std::shared_ptr<modelClass>>("theModel")) return m->get();
+  if (auto* m = shared.get<std::shared_ptr<theModelFileModule>>("theModel")) return m->get();
+  return nullptr;
+}
+
+double sharedNumber(eng::SharedStore& shared, const char* key, double fallback) {
+  const double* v = shared.get<double>(key);
+  return v != nullptr ? *v : fallback;
+}
+
+nlohmann::json readLayout(appContext& ctx, const char* file) {
+  auto json = ctx.data.loadJSONDataResource(file);
+  if (!json || !json->is_object()) return nlohmann::json::object();
+  return std::move(*json);
+}
+
+}  // namespace
+
+void diagramGroup::updateVisual(const std::string& what) { owner_.updateVisual(what); }
+void diagramGroup::updateAlpha(float s) { owner_.updateAlpha(s); }
+
+visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
+  eng::Group& stage = ctx.engine.stage();
+  const float W = ctx.W;
+  const float H = ctx.H;
+
+  zoomSensor = eng::RectShape::create(&stage, W / 2, H / 2, W, H);
+  zoomSensor->name = "zoomSensor";
+  zoomSensor->isVisible = false;
+
+  visualsGroup = std::make_shared<diagramGroup>(*this);
+  stage.insert(visualsGroup);
+  visualsGroup->name = "visualsGroup";
+  visualsGroup->x = W / 2;
+  visualsGroup->y = H / 2;
+  // Keeps the diagram's extent at least the content area.
+  auto extent = eng::RectShape::create(visualsGroup.get(), 0, 0, W, H);
+  extent->name = "visualsGroup.extent";
+  extent->isVisible = false;
+
+  variableImageData = readLayout(ctx, kVariableLayoutFile);
+  arrowImageData = readLayout(ctx, kArrowLayoutFile);
+  buildVisuals();
+
+  visualsGroup->toBack();
+  zoomSensor->toBack();
+
+  fit();
+  sN = visualsGroup->xScale;
+  yG = H / 2 - 0.15f * W * ctx.c();
+  sG = std::min(1.0f, yG / (H / 2)) * sN;
+
+  hideEverything(true);
+}
+
+visualManagerModule::~visualManagerModule() {
+  cancelCamera();
+  for (auto& [key, visual] : list) ctx_.engine.transitions().cancel(visual->fade);
+}
+
+visualManagerModule& visualManagerModule::load(appContext& ctx) {
+  if (!ctx.visualManager) ctx.visualManager = std::make_shared<visualManagerModule>(ctx);
+  return *ctx.visualManager;
+}
+
+void visualManagerModule::buildVisuals() {
+  for (auto& [key, entry] : variableImageData.items()) {
+    if (!entry.is_object()) continue;
+    if (!entry.contains("visualKey")) entry["visualKey"] = key;
+    auto visual = variableVisual::create(ctx_, visualsGroup.get(), entry);
+    visual->visualKey = visual->name = key;
+    visual->image->name = key + ".image";
+    list[key] = visual;
+    if (!visual->groupName.empty()) groupList[visual->groupName].push_back(key);
+    visual->image->addTapListener([this, v = visual.get()](eng::TapEvent& tap) {
+      onPictureTap(*v, tap.numTaps);
+      return true;
+    });
+  }
+  for (auto& [key, visual] : list) {
+    if (auto* v = variable(key); v != nullptr && v->drawnInFront) v->toFront();
+  }
+  for (auto& [key, entry] : arrowImageData.items()) {
+    if (!entry.is_object()) continue;
+    if (!entry.contains("visualKey")) entry["visualKey"] = key;
+    auto arrow = arrowVisual::create(ctx_, visualsGroup.get(), entry);
+    arrow->visualKey = arrow->name = key;
+    arrow->image->name = key + ".image";
+    arrow->polarityText->name = key + ".polarityText";
+    arrow->toBack();
+    list[key] = arrow;
+  }
+}
+
+void visualManagerModule::fit() {
+  const float H = ctx_.H;
+  float h = 0;
+  for (auto& [key, visual] : list) {
+    if (visual->isArrow()) continue;
+    // The visual's centre lies at H/2 + y in content terms.
+    h = std::max(h, -visual->y);
+  }
+  const float r = H / 2 - 0.1f * ctx_.W * ctx_.c();
+  if (r < h) visualsGroup->setScale(visualsGroup->xScale * r / h);
+}
+
+variableVisual* visualManagerModule::variable(const std::string& key) const {
+  auto it = list.find(key);
+  if (it == list.end() || it->second->isArrow()) return nullptr;
+  return static_cast<variableVisual*>(it->second.get());
+}
+
+void visualManagerModule::takeRunData(const runDataPtr& data) {
+  runData = data;
+  for (auto& [key, visual] : list) {
+    if (auto* v = variable(key)) v->runData = runData.get();
+  }
+  calibrateVisuals();
+}
+
+void visualManagerModule::calibrateVisuals() {
+  eng::SharedStore& shared = ctx_.engine.shared();
+  const double T = sharedNumber(shared, "runTime", theModelFileModule::kRunTime);
+  const double dt = sharedNumber(shared, "timeStep", theModelFileModule::kTimeStep);
+  std::vector<std::string> keys;
+  if (std::isfinite(T) && std::isfinite(dt) && dt > 0 && T / dt < 1e6) {
+    for (long i = 0; static_cast<double>(i) * dt <= T + 1e-9; ++i) {
+      keys.push_back(timeKey(static_cast<double>(i) * dt));
+    }
+  } else {
+    keys.push_back(timeKey(0));
+  }
+  const modelClass* model = sharedModel(shared);
+
+  missingVariable = false;
+  for (auto& [key, visual] : list) {
+    variableVisual* v = variable(key);
+    if (v == nullptr || v->variableKey.empty()) continue;
+    if (model == nullptr || model->getVarsTable().count(v->variableKey) == 0) {
+      missingVariable = true;
+      v->baselineMaxValue = 0;
+      continue;
+    }
+    // Not-a-number says nothing of the range, and time keys or values the run lacks are
+    // skipped; infinities stay in, and a range that holds one draws the default size.
+    double m = std::numeric_limits<double>::infinity();
+    double M = -std::numeric_limits<double>::infinity();
+    bool any = false;
+    if (runData) {
+      for (const std::string& t : keys) {
+        auto record = runData->find(t);
+        if (record == runData->end()) continue;
+        auto value = record->second.find(v->variableKey);
+        if (value == record->second.end() || std::isnan(value->second)) continue;
+        m = std::min(m, value->second);
+        M = std::max(M, value->second);
+        any = true;
+      }
+    }
+    if (!any) m = M = 0;
+    v->baselineMinValue = v->personalMinValue = v->minCalibrationValue.value_or(m);
+    v->baselineMaxValue = v->personalMaxValue = v->maxCalibrationValue.value_or(M);
+    if (!v->baselinePersonalMaxValue) {
+      v->baselinePersonalMaxValue = v->personalMaxValue;
+      v->baselinePersonalMinValue = v->personalMinValue;
+    }
+  }
+  if (missingVariable) return;
+
+  for (auto& [group, members] : groupList) {
+    // A member with an infinite end keeps its own range, so it does not blow up the others'.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (const std::string& key : members) {
+      const variableVisual* v = variable(key);
+      if (v == nullptr) continue;
+      if (std::isfinite(v->baselineMinValue)) lo = std::min(lo, v->baselineMinValue);
+      if (std::isfinite(v->baselineMaxValue)) hi = std::max(hi, v->baselineMaxValue);
+    }
+    for (const std::string& key : members) {
+      variableVisual* v = variable(key);
+      if (v == nullptr || !std::isfinite(v->baselineMinValue) ||
+          !std::isfinite(v->baselineMaxValue)) {
+        continue;
+      }
+      v->baselineMinValue = lo;
+      v->baselineMaxValue = hi;
+    }
+  }
+}
+
+void visualManagerModule::eraseBaselineCalibration() {
+  for (auto& [key, visual] : list) {
+    if (auto* v = variable(key)) {
+      v->baselinePersonalMaxValue.reset();
+      v->baselinePersonalMinValue.reset();
+    }
+  }
+}
+
+void visualManagerModule::updateVisual(const std::string& what) {
+  for (auto& [key, visual] : list) visual->updateVisual(what);
+}
+
+void visualManagerModule::updateVisual(double time) { updateVisual(timeKey(time)); }
+
+void visualManagerModule::updateAlpha(float s) {
+  for (auto& [key, visual] : list) visual->updateAlpha(s);
+}
+
+void visualManagerModule::fadeTo(diagramVisual& visual, float alpha, double ms, bool instant) {
+  // A new fade replaces the one running, so a fade left over from an earlier call can never
+  // bring back a visual that has been hidden since (or hide one shown since).
+  ctx_.engine.transitions().cancel(visual.fade);
+  visual.fade = 0;
+  if (instant) {
+    visual.alpha = alpha;
+    return;
+  }
+  eng::TransitionOptions options;
+  options.time = ms;
+  options.alpha = alpha;
+  visual.fade = ctx_.engine.transitions().to(visual.handle(), std::move(options));
+}
+
+void visualManagerModule::hideEverything(bool instant) {
+  for (auto& [key, visual] : list) fadeTo(*visual, 0, kHideMs, instant);
+  zoomSensor->isHitTestable = false;
+}
+
+void visualManagerModule::showEverything(bool instant) {
+  for (auto& [key, visual] : list) fadeTo(*visual, 1, kShowMs, instant);
+  zoomSensor->isHitTestable = true;
+}
+
+void visualManagerModule::alsoShowThis(const std::vector<std::string>& keys, bool instant) {
+  for (const std::string& key : keys) {
+    auto it = list.find(key);
+    if (it != list.end()) fadeTo(*it->second, 1, kShowMs, instant);
+  }
+}
+
+void visualManagerModule::toggleLabels(std::optional<bool> on) {
+  if (!on || *on == labelsShown) return;
+  for (auto& [key, visual] : list) visual->toggleLabels(*on);
+  labelsShown = *on;
+}
+
+void visualManagerModule::toggleThisLabel(const std::string& key, bool on) {
+  if (auto* v = variable(key)) v->toggleTitleLabel(on);
+}
+
+void visualManagerModule::toggleThisValueLabel(const std::string& key, bool on) {
+  if (auto* v = variable(key)) v->toggleValueLabel(on);
+}
+
+void visualManagerModule::cancelCamera() {
+  ctx_.engine.transitions().cancel(camera_);
+  ctx_.engine.frames().remove(cameraFrame_);
+  camera_ = 0;
+  cameraFrame_ = 0;
+}
+
+void visualManagerModule::moveCamera(float x, float y, float scale, double ms) {
+  cancelCamera();
+  if (ms <= 0) {
+    visualsGroup->x = x;
+    visualsGroup->y = y;
+    visualsGroup->setScale(scale);
+    updateAlpha(scale);
+    return;
+  }
+  eng::TransitionOptions options;
+  options.time = ms;
+  options.x = x;
+  options.y = y;
+  options.xScale = scale;
+  options.yScale = scale;
+  options.onComplete = [this] {
+    ctx_.engine.frames().remove(cameraFrame_);
+    camera_ = 0;
+    cameraFrame_ = 0;
+    updateAlpha(visualsGroup->xScale);
+  };
+  camera_ = ctx_.engine.transitions().to(visualsGroup, std::move(options));
+  cameraFrame_ = ctx_.engine.frames().add([this](double) { updateAlpha(visualsGroup->xScale); });
+}
+
+void visualManagerModule::focusOnObject(const std::string& key, float zoom, double time, float dx,
+                                        float dy) {
+  auto it = list.find(key);
+  if (it == list.end()) {
+    eng::logLine("visualManager: no visual named \"" + key + "\", not focusing");
+    return;
+  }
+  const float W = ctx_.W;
+  const float H = ctx_.H;
+  const float arc = ctx_.c();
+  const float px = W / 2 + it->second->x - dx * W * arc;
+  const float py = H / 2 + it->second->y - dy * W * arc;
+  const float z = zoom * arc;
+  moveCamera(W / 2 + (W / 2 - px) * z, H / 2 + (H / 2 - py) * z, z, time);
+}
+
+void visualManagerModule::resetFocus(double time) {
+  moveCamera(ctx_.W / 2, ctx_.H / 2, sN, time);
+}
+
+void visualManagerModule::resetFocusForGraph(double time) {
+  moveCamera(ctx_.W / 2, yG, sG, time);
+}
+
+void visualManagerModule::graphShown() {
+  cancelCamera();
+  if (visualsGroup->xScale < 1.2f * sN) moveCamera(ctx_.W / 2, yG, sG, kGraphMoveMs);
+}
+
+void visualManagerModule::graphHidden() {
+  cancelCamera();
+  if (visualsGroup->xScale < sN) moveCamera(ctx_.W / 2, ctx_.H / 2, sN, kGraphMoveMs);
+}
+
+void visualManagerModule::onPictureTap(variableVisual& visual, int numTaps) {
+  (void)visual;
+  (void)numTaps;
+}
+
+}  // namespace app
