@@ -20,11 +20,13 @@ std::string shortestHundredths(std::int64_t hundredths) {
 }
 
 std::string withThousandsCommas(std::int64_t whole) {
-  std::string digits = std::to_string(whole);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<size_t>(at), ",");
+  const std::string digits = std::to_string(whole);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
   }
-  return digits;
+  return text;
 }
 
 // a in units of `unit`, rounded half up to hundredths.

@@ -111,8 +111,8 @@ void variableVisual::updateVisual(const std::string& what) {
 }
 
 void variableVisual::showValue(double v) {
-  const auto s = static_cast<float>(
-      pictureScale(v, baselineMinValue, baselineMaxValue, k_, refScale));
+  const auto s =
+      static_cast<float>(pictureScale(v, baselineMinValue, baselineMaxValue, k_, refScale));
   image->xScale = xFlip ? -s : s;
   image->yScale = yFlip ? -s : s;
   valueText->setText(diagramNumberFormat(v));

@@ -8,21 +8,13 @@
 
 #include "app/core/runData.h"
 #include "app/workspace/diagramVisual.h"
+#include "app/workspace/onTapManager.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
 
 namespace app {
 
 class appContext;
-
-// What a tap on the picture hands to the info card.
-struct onTapInfoData {
-  std::string titleText;
-  std::string eqnText;
-  std::string infoText;
-  bool isTableFn = false;
-  std::string plotImageKey;
-};
 
 class variableVisual : public diagramVisual {
  public:
@@ -47,7 +39,8 @@ class variableVisual : public diagramVisual {
   std::shared_ptr<eng::TextObject> valueText;
   std::shared_ptr<eng::RoundedRectShape> titleBkg;  // the labels' pills
   std::shared_ptr<eng::RoundedRectShape> valueBkg;
-  onTapInfoData onTapInfo;
+  // What a tap on the picture hands to the info card.
+  app::onTapInfo onTapInfo;
 
   std::string variableKey;
   std::string groupName;  // calibration group; empty for none

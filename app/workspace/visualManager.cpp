@@ -7,6 +7,9 @@
 #include "app/model/modelClass.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/workspace/onTapManager.h"
+#include "app/workspace/visualEditor.h"
+#include "app/workspace/zoomModule.h"
 #include "engine/base/Log.h"
 
 namespace app {
@@ -25,10 +28,11 @@ double sharedNumber(eng::SharedStore& shared, const char* key, double fallback) 
   return v != nullptr ? *v : fallback;
 }
 
-nlohmann::json readLayout(appContext& ctx, const char* file) {
+std::shared_ptr<nlohmann::json> readLayout(appContext& ctx, const char* file) {
   auto json = ctx.data.loadJSONDataResource(file);
-  if (!json || !json->is_object()) return nlohmann::json::object();
-  return std::move(*json);
+  if (!json || !json->is_object())
+    return std::make_shared<nlohmann::json>(nlohmann::json::object());
+  return std::make_shared<nlohmann::json>(std::move(*json));
 }
 
 }  // namespace
@@ -37,6 +41,11 @@ void diagramGroup::updateVisual(const std::string& what) { owner_.updateVisual(w
 void diagramGroup::updateAlpha(float s) { owner_.updateAlpha(s); }
 
 visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
+  // The modules the diagram sets up and hands its parts to.
+  if (!ctx.zoomModule) ctx.zoomModule = std::make_shared<zoomModule>(ctx);
+  if (!ctx.onTapManager) ctx.onTapManager = std::make_shared<onTapManagerModule>(ctx);
+  if (!ctx.visualEditor) ctx.visualEditor = std::make_shared<visualEditorModule>(ctx);
+
   eng::Group& stage = ctx.engine.stage();
   const float W = ctx.W;
   const float H = ctx.H;
@@ -57,6 +66,7 @@ visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
 
   variableImageData = readLayout(ctx, kVariableLayoutFile);
   arrowImageData = readLayout(ctx, kArrowLayoutFile);
+  ctx.visualEditor->takeImageData(variableImageData, arrowImageData);
   buildVisuals();
 
   visualsGroup->toBack();
@@ -64,8 +74,12 @@ visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
 
   fit();
   sN = visualsGroup->xScale;
-  yG = H / 2 - 0.15f * W * ctx.c();
+  yG = H / 2 - 0.15f * W * ctx.ARCorrection();
   sG = std::min(1.0f, yG / (H / 2)) * sN;
+
+  ctx.zoomModule->setZoomSensor(zoomSensor);
+  ctx.zoomModule->setZoomThing(visualsGroup, [this](float s) { updateAlpha(s); });
+  ctx.zoomModule->setContentDimensions(W, H, {0, 0});
 
   hideEverything(true);
 }
@@ -81,7 +95,7 @@ visualManagerModule& visualManagerModule::load(appContext& ctx) {
 }
 
 void visualManagerModule::buildVisuals() {
-  for (auto& [key, entry] : variableImageData.items()) {
+  for (auto& [key, entry] : variableImageData->items()) {
     if (!entry.is_object()) continue;
     if (!entry.contains("visualKey")) entry["visualKey"] = key;
     auto visual = variableVisual::create(ctx_, visualsGroup.get(), entry);
@@ -89,15 +103,14 @@ void visualManagerModule::buildVisuals() {
     visual->image->name = key + ".image";
     list[key] = visual;
     if (!visual->groupName.empty()) groupList[visual->groupName].push_back(key);
-    visual->image->addTapListener([this, v = visual.get()](eng::TapEvent& tap) {
-      onPictureTap(*v, tap.numTaps);
-      return true;
-    });
+    ctx_.onTapManager->addTapHandler(visual->image, visual->onTapInfo,
+                                     [this] { return onTapInfoAllowed; });
+    ctx_.visualEditor->addVariableImageListeners(visual);
   }
   for (auto& [key, visual] : list) {
     if (auto* v = variable(key); v != nullptr && v->drawnInFront) v->toFront();
   }
-  for (auto& [key, entry] : arrowImageData.items()) {
+  for (auto& [key, entry] : arrowImageData->items()) {
     if (!entry.is_object()) continue;
     if (!entry.contains("visualKey")) entry["visualKey"] = key;
     auto arrow = arrowVisual::create(ctx_, visualsGroup.get(), entry);
@@ -106,6 +119,7 @@ void visualManagerModule::buildVisuals() {
     arrow->polarityText->name = key + ".polarityText";
     arrow->toBack();
     list[key] = arrow;
+    ctx_.visualEditor->addArrowImageListeners(arrow);
   }
 }
 
@@ -117,7 +131,7 @@ void visualManagerModule::fit() {
     // The visual's centre lies at H/2 + y in content terms.
     h = std::max(h, -visual->y);
   }
-  const float r = H / 2 - 0.1f * ctx_.W * ctx_.c();
+  const float r = H / 2 - 0.1f * ctx_.W * ctx_.ARCorrection();
   if (r < h) visualsGroup->setScale(visualsGroup->xScale * r / h);
 }
 
@@ -312,34 +326,27 @@ void visualManagerModule::focusOnObject(const std::string& key, float zoom, doub
   }
   const float W = ctx_.W;
   const float H = ctx_.H;
-  const float arc = ctx_.c();
+  const float arc = ctx_.ARCorrection();
   const float px = W / 2 + it->second->x - dx * W * arc;
   const float py = H / 2 + it->second->y - dy * W * arc;
   const float z = zoom * arc;
   moveCamera(W / 2 + (W / 2 - px) * z, H / 2 + (H / 2 - py) * z, z, time);
 }
 
-void visualManagerModule::resetFocus(double time) {
-  moveCamera(ctx_.W / 2, ctx_.H / 2, sN, time);
-}
+void visualManagerModule::resetFocus(double time) { moveCamera(ctx_.W / 2, ctx_.H / 2, sN, time); }
 
-void visualManagerModule::resetFocusForGraph(double time) {
-  moveCamera(ctx_.W / 2, yG, sG, time);
-}
+void visualManagerModule::resetFocusForGraph(double time) { moveCamera(ctx_.W / 2, yG, sG, time); }
 
 void visualManagerModule::graphShown() {
   cancelCamera();
+  ctx_.zoomModule->setReferenceValues(yG, sG);
   if (visualsGroup->xScale < 1.2f * sN) moveCamera(ctx_.W / 2, yG, sG, kGraphMoveMs);
 }
 
 void visualManagerModule::graphHidden() {
   cancelCamera();
+  ctx_.zoomModule->setReferenceValues(ctx_.H / 2, sN);
   if (visualsGroup->xScale < sN) moveCamera(ctx_.W / 2, ctx_.H / 2, sN, kGraphMoveMs);
-}
-
-void visualManagerModule::onPictureTap(variableVisual& visual, int numTaps) {
-  (void)visual;
-  (void)numTaps;
 }
 
 }  // namespace app

@@ -103,9 +103,9 @@ class visualManagerModule : public runDataConsumer {
   // The visuals by visual key, and the calibration groups by group name.
   std::map<std::string, std::shared_ptr<diagramVisual>, std::less<>> list;
   std::map<std::string, std::vector<std::string>, std::less<>> groupList;
-  // The two layouts as read (the layout editor edits them in place).
-  nlohmann::json variableImageData = nlohmann::json::object();
-  nlohmann::json arrowImageData = nlohmann::json::object();
+  // The two layouts as read; shared with the layout editor, which edits them in place.
+  std::shared_ptr<nlohmann::json> variableImageData;
+  std::shared_ptr<nlohmann::json> arrowImageData;
 
   // While true a single tap on a variable picture opens its info card.
   bool onTapInfoAllowed = false;
@@ -127,7 +127,6 @@ class visualManagerModule : public runDataConsumer {
   void fadeTo(diagramVisual& visual, float alpha, double ms, bool instant);
   void cancelCamera();
   void moveCamera(float x, float y, float scale, double ms);
-  void onPictureTap(variableVisual& visual, int numTaps);
 
   appContext& ctx_;
   eng::TransitionId camera_ = 0;
