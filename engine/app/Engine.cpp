@@ -37,6 +37,12 @@ bool Engine::key(const std::string& name, KeyPhase phase) {
   return handled;
 }
 
+bool Engine::wheel(Point pos, float notches) {
+  const bool handled = input_->wheel(pos, notches);
+  dirty_ = true;
+  return handled;
+}
+
 void Engine::advance(double ms) {
   const double target = clock_.now() + (ms > 0 ? ms : 0);
   timers_.beginStep();

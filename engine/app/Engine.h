@@ -61,6 +61,7 @@ class Engine {
   // Driven by the platform or the harness.
   void touch(int id, TouchPhase phase, Point pos);
   bool key(const std::string& name, KeyPhase phase);  // true: handled, skip the default
+  bool wheel(Point pos, float notches);               // true: a listener handled it
   void advance(double ms);
   double now() const { return clock_.now(); }
 

@@ -63,6 +63,13 @@ ListenerId Input::addKeyListener(KeyListener listener) {
   return addListener(std::move(l));
 }
 
+ListenerId Input::addWheelListener(WheelListener listener) {
+  Listener l;
+  l.kind = Kind::Wheel;
+  l.wheel = std::move(listener);
+  return addListener(std::move(l));
+}
+
 ListenerId Input::addEventListener(const std::string& name, EventListener listener) {
   Listener l;
   l.kind = Kind::Custom;
@@ -287,6 +294,21 @@ bool Input::key(const std::string& name, KeyPhase phase) {
   for (size_t i = 0; i < n; ++i) {
     if (listeners_[i].removed || listeners_[i].kind != Kind::Key) continue;
     KeyListener fn = listeners_[i].key;
+    if (fn && fn(event)) handled = true;
+  }
+  leave();
+  return handled;
+}
+
+bool Input::wheel(Point pos, float notches) {
+  ++events_;
+  enter();
+  const WheelEvent event{pos, notches};
+  bool handled = false;
+  const size_t n = listeners_.size();
+  for (size_t i = 0; i < n && !handled; ++i) {
+    if (listeners_[i].removed || listeners_[i].kind != Kind::Wheel) continue;
+    WheelListener fn = listeners_[i].wheel;
     if (fn && fn(event)) handled = true;
   }
   leave();

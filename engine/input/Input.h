@@ -21,6 +21,7 @@
 //   lifted; the others are ignored entirely.
 // Keys go to every app-wide key listener in the order they were added; the key counts as
 // handled (the platform then skips its default action) when any of them returns true.
+// Wheel turns go to the app-wide wheel listeners in the order added until one handles them.
 // Custom events go, by name, to their listeners in the order added, with a JSON payload.
 //
 // Nothing changes a list while it is walked: a listener added during a dispatch is first called
@@ -50,6 +51,14 @@ struct KeyEvent {
 };
 
 using KeyListener = std::function<bool(const KeyEvent&)>;
+
+// A turn of the mouse wheel or a pinch on a trackpad, at the pointer. notches > 0 is away from
+// the user (wheel up, fingers spreading), < 0 towards; smooth devices give fractions.
+struct WheelEvent {
+  Point pos;  // content coordinates
+  float notches = 0;
+};
+using WheelListener = std::function<bool(const WheelEvent&)>;
 using EventListener = std::function<void(const nlohmann::json& payload)>;
 using ListenerId = std::uint64_t;  // 0 is never a listener
 
@@ -65,6 +74,8 @@ class Input {
   // Touch from the platform or the harness.
   void touch(int id, TouchPhase phase, Point pos);
   bool key(const std::string& name, KeyPhase phase);
+  // Goes to the app-wide wheel listeners in the order added; true when one handled it.
+  bool wheel(Point pos, float notches);
 
   // Focus: object receives every later phase of touch id; nullptr releases.
   void setFocus(DisplayObject* object, int id);
@@ -82,6 +93,7 @@ class Input {
   ListenerId addTouchListener(TouchListener listener);
   ListenerId addTapListener(TapListener listener);
   ListenerId addKeyListener(KeyListener listener);
+  ListenerId addWheelListener(WheelListener listener);
   ListenerId addEventListener(const std::string& name, EventListener listener);
   bool removeListener(ListenerId id);
 
@@ -112,7 +124,7 @@ class Input {
     double time = 0;
     int count = 0;
   };
-  enum class Kind { Touch, Tap, Key, Custom };
+  enum class Kind { Touch, Tap, Key, Wheel, Custom };
   struct Listener {
     ListenerId id = 0;
     Kind kind = Kind::Touch;
@@ -120,6 +132,7 @@ class Input {
     TouchListener touch;
     TapListener tap;
     KeyListener key;
+    WheelListener wheel;
     EventListener custom;
     bool removed = false;
   };

@@ -92,8 +92,10 @@ std::vector<PlatformEvent> EventTranslator::translate(const SDL_Event& event,
     }
     case SDL_MOUSEMOTION: {
       const SDL_MouseMotionEvent& m = event.motion;
-      if (m.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;  // no hover events
-      mousePos_ = fromWindow(static_cast<float>(m.x), static_cast<float>(m.y));
+      if (m.which == SDL_TOUCH_MOUSEID) break;
+      pointerPos_ = fromWindow(static_cast<float>(m.x), static_cast<float>(m.y));
+      if (!mouseDown_) break;  // no hover events
+      mousePos_ = pointerPos_;
       touch(out, kMouseTouchId, TouchPhase::Moved, mousePos_);
       if (mirrorDown_) touch(out, kMirrorTouchId, TouchPhase::Moved, mirrored(mousePos_));
       break;
@@ -141,6 +143,27 @@ std::vector<PlatformEvent> EventTranslator::translate(const SDL_Event& event,
         fingers_.erase(it);
         fingerPos_.erase(f.fingerId);
       }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const SDL_MouseWheelEvent& w = event.wheel;
+      if (w.which == SDL_TOUCH_MOUSEID || w.preciseY == 0) break;
+      PlatformEvent e;
+      e.kind = PlatformEvent::Kind::Wheel;
+      pointerPos_ = fromWindow(static_cast<float>(w.mouseX), static_cast<float>(w.mouseY));
+      e.pos = pointerPos_;
+      e.notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.preciseY : w.preciseY;
+      out.push_back(e);
+      break;
+    }
+    case SDL_MULTIGESTURE: {
+      const SDL_MultiGestureEvent& g = event.mgesture;
+      if (phone_ || g.numFingers != 2 || g.dDist == 0) break;
+      PlatformEvent e;
+      e.kind = PlatformEvent::Kind::Wheel;
+      e.pos = pointerPos_;
+      e.notches = g.dDist / kGestureNotch;
+      out.push_back(e);
       break;
     }
     case SDL_KEYDOWN:

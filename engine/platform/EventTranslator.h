@@ -11,6 +11,9 @@
 // - Keys: letters and digits by their lower-case name, AC_Back and Escape as "back", other keys
 //   by SDL's key name in lower case ("left", "right", "return"). Key repeats are passed on as
 //   further "down" phases.
+// - The mouse wheel is a wheel event at the pointer, in notches (positive away from the user).
+//   In the desktop build a two-finger pinch that SDL reports as a multi-finger gesture is a
+//   wheel event too, one notch per kGestureNotch of spread (the phone build sees the fingers).
 // - Losing the window's focus cancels every touch that is down.
 #include <SDL.h>
 
@@ -25,13 +28,14 @@
 namespace eng {
 
 struct PlatformEvent {
-  enum class Kind { Touch, Key, Resized, Redraw, Quit };
+  enum class Kind { Touch, Key, Wheel, Resized, Redraw, Quit };
   Kind kind = Kind::Redraw;
   int touchId = 0;
   TouchPhase phase = TouchPhase::Began;
   Point pos;
   std::string key;
   bool keyDown = false;
+  float notches = 0;  // Wheel
 };
 
 // The state of things outside the event that decide its meaning.
@@ -43,6 +47,8 @@ struct InputState {
 constexpr int kMouseTouchId = 0;
 constexpr int kMirrorTouchId = 1;
 constexpr int kFirstFingerTouchId = 2;
+// Change of the fingers' normalised distance that counts as one wheel notch.
+constexpr float kGestureNotch = 0.01f;
 
 // The engine's name for a key.
 std::string keyName(SDL_Keycode key);
@@ -74,6 +80,7 @@ class EventTranslator {
 
   bool mouseDown_ = false;
   Point mousePos_;
+  Point pointerPos_;  // the mouse, also while no button is down
   bool mirrorDown_ = false;
   Point mirrorAnchor_;
   std::map<SDL_FingerID, int> fingers_;  // finger -> touch id, while down

@@ -41,6 +41,9 @@ bool PlatformLoop::dispatch(const PlatformEvent& event) {
       if (!handled && event.key == "back" && phase == KeyPhase::Up) return false;
       break;
     }
+    case PlatformEvent::Kind::Wheel:
+      engine_.wheel(event.pos, event.notches);
+      break;
     case PlatformEvent::Kind::Resized:
       refreshGeometry();
       break;

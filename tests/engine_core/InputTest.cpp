@@ -336,6 +336,24 @@ TEST_F(InputTest, KeysReachEveryListenerAndHandledSuppressesTheDefault) {
   EXPECT_EQ(calls, (Names{"first:back:up", "second:back", "first:x:down", "second:x"}));
 }
 
+TEST_F(InputTest, WheelGoesToListenersUntilOneHandlesIt) {
+  Input& in = engine.input();
+  auto listener = [this](const std::string& name, bool handles) {
+    return [this, name, handles](const WheelEvent& w) {
+      calls.push_back(name + ":" + std::to_string(static_cast<int>(w.notches)) + "@" +
+                      std::to_string(static_cast<int>(w.pos.x)));
+      return handles;
+    };
+  };
+  const ListenerId gone = in.addWheelListener(listener("gone", true));
+  in.addWheelListener(listener("first", false));
+  in.addWheelListener(listener("second", true));
+  in.addWheelListener(listener("third", true));
+  in.removeListener(gone);
+  EXPECT_TRUE(engine.wheel({50, 60}, -2));
+  EXPECT_EQ(calls, (Names{"first:-2@50", "second:-2@50"}));
+}
+
 TEST_F(InputTest, ListenerChangesDuringADispatchApplyAfterIt) {
   Input& in = engine.input();
   ListenerId second = 0;

@@ -437,3 +437,50 @@ TEST(Launcher, HelpAndBadOptionsExitWithoutAWindow) {
     }
   }
 }
+
+TEST(EventTranslator, WheelAndDesktopTrackpadPinchAreWheelEventsAtThePointer) {
+  auto wheel = [](float y, int x, int yPos, bool flipped) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = y;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = yPos;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+  };
+  SDL_Event gesture{};
+  gesture.type = SDL_MULTIGESTURE;
+  gesture.mgesture.numFingers = 2;
+  gesture.mgesture.dDist = 2 * eng::kGestureNotch;
+  struct Case {
+    const char* label;
+    bool phone;
+    std::vector<SDL_Event> events;
+    std::vector<float> notches;  // of the wheel events, in order
+    eng::Point lastPos;
+  } cases[] = {
+      {"wheel up at the pointer", false, {wheel(1, 75, 100, false)}, {1}, {50, 100}},
+      {"flipped wheel", false, {wheel(1, 25, 0, true)}, {-1}, {0, 0}},
+      {"smooth wheel", false, {wheel(-0.5f, 75, 100, false)}, {-0.5f}, {50, 100}},
+      {"pinch at the hover point", false, {mouseMotion(75, 100), gesture}, {2}, {50, 100}},
+      {"phone sees fingers, not the gesture", true, {gesture}, {}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    eng::EventTranslator t = translator(c.phone);
+    std::vector<float> got;
+    eng::Point last;
+    for (const SDL_Event& e : c.events) {
+      for (const PlatformEvent& p : t.translate(e, {})) {
+        if (p.kind != PlatformEvent::Kind::Wheel) continue;
+        got.push_back(p.notches);
+        last = p.pos;
+      }
+    }
+    ASSERT_EQ(got.size(), c.notches.size()) << c.label;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], c.notches[i]) << c.label;
+    if (!got.empty()) {
+      EXPECT_FLOAT_EQ(last.x, c.lastPos.x) << c.label;
+      EXPECT_FLOAT_EQ(last.y, c.lastPos.y) << c.label;
+    }
+  }
+}
