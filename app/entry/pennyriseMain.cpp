@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/shell/mainModule.h"
+#include "app/workspace/simControllerLoader.h"
 #include "engine/platform/Launcher.h"
 
 int main(int argc, char** argv) {
   app::startHooks hooks;
+  hooks.loadSimulationController = app::loadSimulationController;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
