@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "app/shell/appContext.h"
+#include "app/workspace/graphManager.h"
+#include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
+#include "app/workspace/visualManager.h"
 
 namespace app {
 
@@ -39,25 +42,64 @@ void simControllerModule::connectRunToViews() {
   run->setGraphs(sinks_.back().get());
 }
 
-void simControllerModule::diagramTakeRunData(const runDataPtr& /*data*/) {}
-void simControllerModule::diagramCalibrate() {}
-void simControllerModule::diagramUpdateVisual(const std::string& /*key*/) {}
-void simControllerModule::diagramAllowInfo(bool /*allowed*/) {}
-void simControllerModule::diagramGraphShown() {}
-void simControllerModule::diagramGraphHidden() {}
+void simControllerModule::diagramTakeRunData(const runDataPtr& data) {
+  if (ctx_.visualManager) ctx_.visualManager->takeRunData(data);
+}
+void simControllerModule::diagramCalibrate() {
+  if (ctx_.visualManager) ctx_.visualManager->calibrateVisuals();
+}
+void simControllerModule::diagramUpdateVisual(const std::string& key) {
+  if (ctx_.visualManager) ctx_.visualManager->updateVisual(key);
+}
+void simControllerModule::diagramAllowInfo(bool allowed) {
+  if (ctx_.visualManager) ctx_.visualManager->onTapInfoAllowed = allowed;
+}
+void simControllerModule::diagramGraphShown() {
+  if (ctx_.visualManager) ctx_.visualManager->graphShown();
+}
+void simControllerModule::diagramGraphHidden() {
+  if (ctx_.visualManager) ctx_.visualManager->graphHidden();
+}
 
-void simControllerModule::graphsTakeBaseline(const runDataPtr& /*data*/) {}
-void simControllerModule::graphsTakeRunData(const runDataPtr& /*data*/) {}
-void simControllerModule::graphsSetScales() {}
-void simControllerModule::graphsDrawBaseline() {}
-void simControllerModule::graphsDrawRunAt(const std::string& /*key*/, double /*step*/) {}
-void simControllerModule::graphsRemoveRunPlot() {}
-void simControllerModule::graphsShow() {}
-void simControllerModule::graphsHide() {}
-void simControllerModule::graphsShowBaseline() {}
-bool simControllerModule::graphsShown() const { return false; }
-std::optional<float> simControllerModule::graphsTop() const { return std::nullopt; }
+void simControllerModule::graphsTakeBaseline(const runDataPtr& data) {
+  if (ctx_.graphManager) ctx_.graphManager->takeBaselineData(data);
+}
+void simControllerModule::graphsTakeRunData(const runDataPtr& data) {
+  if (ctx_.graphManager) ctx_.graphManager->takeRunData(data);
+}
+void simControllerModule::graphsSetScales() {
+  if (ctx_.graphManager) ctx_.graphManager->setScales();
+}
+void simControllerModule::graphsDrawBaseline() {
+  if (ctx_.graphManager) ctx_.graphManager->drawBaselinePlot();
+}
+void simControllerModule::graphsDrawRunAt(const std::string& key, double step) {
+  if (ctx_.graphManager) ctx_.graphManager->drawRunPlotAtTime(key, step);
+}
+void simControllerModule::graphsRemoveRunPlot() {
+  if (ctx_.graphManager) ctx_.graphManager->removeRunPlot();
+}
+void simControllerModule::graphsShow() {
+  if (ctx_.graphManager) ctx_.graphManager->show();
+}
+void simControllerModule::graphsHide() {
+  if (ctx_.graphManager) ctx_.graphManager->hide();
+}
+void simControllerModule::graphsShowBaseline() {
+  if (!ctx_.graphManager) return;
+  ctx_.graphManager->showBaseline();
+  ctx_.graphManager->baselineHidden = false;
+}
+bool simControllerModule::graphsShown() const {
+  return ctx_.graphManager && ctx_.graphManager->graphShown;
+}
+std::optional<float> simControllerModule::graphsTop() const {
+  if (!ctx_.graphManager || ctx_.graphManager->boundaryHeight <= 0) return std::nullopt;
+  return ctx_.graphManager->boundaryHeight;
+}
 
-void simControllerModule::cardHideIfShown() {}
+void simControllerModule::cardHideIfShown() {
+  if (ctx_.onTapManager) ctx_.onTapManager->hideIfShown();
+}
 
 }  // namespace app

@@ -24,8 +24,8 @@ bool swallowTap(eng::TapEvent&) { return true; }
 void simControllerModule::buildControls() {
   const float W = ctx_.W;
   const float H = ctx_.H;
-  const float c = ctx_.c();
-  const float s = ctx_.s();
+  const float c = ctx_.ARCorrection();
+  const float s = ctx_.ARScaleFactor();
   const float topY = kTopRowShare * W * c;
   const float bottomY = H - topY;
 
@@ -249,7 +249,7 @@ void simControllerModule::showGraph(const eng::TouchEvent& event) {
     if (!cardShown_) hideGraphUIButton(true);
     if (showHideIcon) {
       placeControl(cameraIcon, 0.93f * ctx_.W,
-                   showHideIcon->y - kRaisedCameraShare * ctx_.W * ctx_.c());
+                   showHideIcon->y - kRaisedCameraShare * ctx_.W * ctx_.ARCorrection());
     }
     if (!ctx_.isChromeBuild) setShown(cameraIcon, true);
   });
@@ -270,7 +270,7 @@ void simControllerModule::hideGraph(const eng::TouchEvent& event) {
   const bool stepPending = graphButtonTimer_ != 0;
   cancelTimer(graphButtonTimer_);
   setShown(showGraphIcon, true);
-  placeControl(cameraIcon, 0.93f * ctx_.W, ctx_.H - kTopRowShare * ctx_.W * ctx_.c());
+  placeControl(cameraIcon, 0.93f * ctx_.W, ctx_.H - kTopRowShare * ctx_.W * ctx_.ARCorrection());
   // The step that would have brought the capture button back is gone; bring it back here.
   if (stepPending && !ctx_.isChromeBuild) setShown(cameraIcon, true);
   setShown(showHideIcon, false);

@@ -40,7 +40,7 @@ const std::vector<sliderRow>& simControllerModule::sliderRows() {
 void simControllerModule::buildSliderPanel() {
   const float W = ctx_.W;
   const float H = ctx_.H;
-  const float c = ctx_.c();
+  const float c = ctx_.ARCorrection();
 
   sliderPanel = eng::Group::create(&ctx_.engine.stage());
   sliderPanel->name = "sliderPanel";
@@ -94,7 +94,7 @@ void simControllerModule::buildSliderPanel() {
   circle->strokeWidth = 0.004f * W;
   auto tickImage = ctx_.frameImage(tick.get(), kIconsAtlas, "tickIcon");
   tickImage->name = "tickIcon.image";
-  tickImage->setScale(ctx_.s());
+  tickImage->setScale(ctx_.ARScaleFactor());
   if (auto* sheet = dynamic_cast<eng::SheetImage*>(tickImage.get())) {
     sheet->setFillColor({100 / 255.f, 221 / 255.f, 23 / 255.f, 1});
   }
@@ -116,7 +116,7 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   if (event.index >= sliderRows().size()) return;
   const sliderRow& def = sliderRows()[event.index];
   const float W = ctx_.W;
-  const float c = ctx_.c();
+  const float c = ctx_.ARCorrection();
   const float rw = event.width;
   const float rh = event.height;
   eng::Group& row = event.row;
@@ -132,7 +132,7 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   icon->name = def.variableKey + ".icon";
   icon->x = 0.13f * rw;
   icon->y = 0.58f * rh;
-  icon->setScale(def.iconScale * ctx_.s());
+  icon->setScale(def.iconScale * ctx_.ARScaleFactor());
   if (def.iconColor) {
     if (auto* sheet = dynamic_cast<eng::SheetImage*>(icon.get()))
       sheet->setFillColor(*def.iconColor);
