@@ -60,7 +60,8 @@ Point DisplayObject::localToContent(Point local) const {
 }
 
 Point DisplayObject::contentToLocal(Point content) const {
-  return localToContentTransform().inverse().apply(content);
+  const auto inv = localToContentTransform().inverse();
+  return inv ? inv->apply(content) : Point{};
 }
 
 Bounds DisplayObject::contentBounds() const {

@@ -90,6 +90,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Affine localToParentUnshifted() const;
   Affine localToContentTransform() const;
   Point localToContent(Point local) const;
+  // The local origin when the object is squashed flat (a scale of 0) and no point maps back.
   Point contentToLocal(Point content) const;
   // Axis-aligned bounds of the object's rectangle in content space.
   Bounds contentBounds() const;

@@ -16,9 +16,9 @@ Affine Affine::then(const Affine& outer) const {
   return r;
 }
 
-Affine Affine::inverse() const {
+std::optional<Affine> Affine::inverse() const {
   const float det = a * d - b * c;
-  if (det == 0 || !std::isfinite(det)) return {};
+  if (det == 0 || !std::isfinite(det)) return std::nullopt;
   const float inv = 1.0f / det;
   Affine r;
   r.a = d * inv;

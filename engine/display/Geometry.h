@@ -3,6 +3,7 @@
 // (for example 1080 x 1920), origin top-left, y down; angles in degrees, clockwise.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace eng {
 
@@ -46,7 +47,9 @@ struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Affine then(const Affine& outer) const;  // outer applied after this
-  Affine inverse() const;                  // identity when not invertible
+  // Empty when the map squashes the plane onto a line or a point (a scale of 0): nothing
+  // maps back onto such an object.
+  std::optional<Affine> inverse() const;
 };
 
 // Axis-aligned bounds of the w x h rectangle with top-left corner o, mapped through m.

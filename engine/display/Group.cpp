@@ -27,7 +27,17 @@ void Group::insertObject(const std::shared_ptr<DisplayObject>& child) {
   insertAt(children_.size(), child);
 }
 
+Group& Group::insertionTarget() {
+  Group* target = this;
+  while (target->content_ != nullptr) target = target->content_;
+  return *target;
+}
+
 void Group::insertAt(size_t index, const std::shared_ptr<DisplayObject>& child) {
+  if (content_ != nullptr && child.get() != content_) {
+    insertionTarget().insertAt(index, child);
+    return;
+  }
   if (!child || isSelfOrAncestor(child.get(), this)) return;
   // `child` may refer into the old parent's list, which the removal below changes: work on a
   // handle of our own from here on.

@@ -14,6 +14,7 @@ class Group : public DisplayObject {
   static std::shared_ptr<Group> create(Group* parent = nullptr);
 
   // Appends (on top); an object that has a parent is moved here. Returns the object.
+  // In a group with a content group (a scrolling list) the object goes into the content.
   template <typename T>
   std::shared_ptr<T> insert(std::shared_ptr<T> child) {
     insertObject(child);
@@ -46,10 +47,20 @@ class Group : public DisplayObject {
   // lists use it for their viewport.
   std::optional<Bounds> clip;
 
+  // Where insertions land: the content group when there is one, else this group.
+  Group& insertionTarget();
+
+ protected:
+  // From now on every insertion into this group, by any call, goes into `content` (one of
+  // this group's own children), so that what callers add scrolls with the content. The
+  // group's own parts must be inserted before this is set.
+  void setContentGroup(Group* content) { content_ = content; }
+
  private:
   friend class DisplayObject;
   Bounds localChildBounds() const;
   std::vector<std::shared_ptr<DisplayObject>> children_;
+  Group* content_ = nullptr;
 };
 
 }  // namespace eng

@@ -137,6 +137,11 @@ void Input::collectHits(const std::shared_ptr<DisplayObject>& object, const Affi
                         std::vector<std::shared_ptr<DisplayObject>>& out) const {
   const bool ownShown = object->isVisible && object->alpha > 0;
   const Affine toContent = object->localToParent().then(parentToContent);
+  // An object squashed flat (a scale of 0) covers no area: neither it nor anything inside it
+  // can be hit.
+  const std::optional<Affine> toLocal = toContent.inverse();
+  if (!toLocal) return;
+  const Point local = toLocal->apply(contentPos);
   const bool candidate = (shown && ownShown) || object->isHitTestable;
   const auto* group = dynamic_cast<const Group*>(object.get());
   if (group != nullptr) {
@@ -144,19 +149,16 @@ void Input::collectHits(const std::shared_ptr<DisplayObject>& object, const Affi
     if (!ownShown && !object->isHitTestable) return;
     const size_t before = out.size();
     // Children outside a clipped group's rectangle are not drawn, so they are not hit.
-    const bool clippedOut =
-        group->clip && !group->clip->contains(toContent.inverse().apply(contentPos));
+    const bool clippedOut = group->clip && !group->clip->contains(local);
     const auto& children = group->children();
     for (auto it = children.rbegin(); it != children.rend() && !clippedOut; ++it) {
       collectHits(*it, toContent, contentPos, shown && ownShown, out);
     }
     const bool childHit = out.size() > before;
-    if (childHit || (candidate && object->hitsLocal(toContent.inverse().apply(contentPos)))) {
-      out.push_back(object);
-    }
+    if (childHit || (candidate && object->hitsLocal(local))) out.push_back(object);
     return;
   }
-  if (candidate && object->hitsLocal(toContent.inverse().apply(contentPos))) out.push_back(object);
+  if (candidate && object->hitsLocal(local)) out.push_back(object);
 }
 
 std::vector<std::shared_ptr<DisplayObject>> Input::hitTest(Point pos) const {

@@ -50,6 +50,8 @@ void ScrollArea::build(Engine& engine, const ScrollAreaOptions& options) {
   scrollBar_->name = "scrollBar";
 
   addTouchListener([this](TouchEvent& e) { return onTouch(e); });
+  // Whatever callers insert from here on scrolls with the content.
+  setContentGroup(content_.get());
 }
 
 TouchClaim ScrollArea::offerTouch(DisplayObject& control, const TouchEvent& event) {

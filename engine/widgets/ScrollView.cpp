@@ -16,7 +16,7 @@ std::shared_ptr<ScrollView> ScrollView::create(Engine& engine, Group* parent,
 
 void ScrollView::insertContent(const std::shared_ptr<DisplayObject>& object) {
   if (!object) return;
-  content().insertObject(object);
+  insertObject(object);
 }
 
 float ScrollView::contentExtent() const {

@@ -124,6 +124,30 @@ TEST_F(InputTest, HitTestingUsesLocalCoordinatesOfTransformedGroups) {
   }
 }
 
+// An object scaled to 0 (itself or through its group) covers nothing: no touch reaches it,
+// neither at its place nor near the content origin.
+TEST_F(InputTest, AnObjectScaledToZeroIsNeverHit) {
+  const struct {
+    const char* what;
+    bool scaleGroup;
+    float xScale, yScale;
+  } cases[] = {{"button scale 0", false, 0, 0},
+               {"button x scale 0", false, 0, 1},
+               {"group scale 0", true, 0, 0}};
+  for (const auto& c : cases) {
+    Engine e{EngineConfig{1080, 1920, nullptr}};
+    auto panel = Group::create(&e.stage());
+    auto button = rect(panel.get(), "button", 500, 500, 40, 40);
+    button->isHitTestable = true;
+    DisplayObject& squashed = c.scaleGroup ? static_cast<DisplayObject&>(*panel) : *button;
+    squashed.xScale = c.xScale;
+    squashed.yScale = c.yScale;
+    for (const Point p : {Point{10, 10}, Point{0, 0}, Point{500, 500}}) {
+      EXPECT_TRUE(e.input().hitTest(p).empty()) << c.what << " at " << p.x << "," << p.y;
+    }
+  }
+}
+
 // Three overlapping rectangles in a group; the topmost that handles stops the touch.
 TEST_F(InputTest, TouchPropagatesDownUntilHandled) {
   struct Case {

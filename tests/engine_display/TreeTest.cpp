@@ -65,11 +65,28 @@ TEST(Transform, LocalToContentAndBack) {
   }
 }
 
-TEST(Transform, NonInvertibleScaleMapsBackWithoutNaN) {
-  auto rect = RectShape::create(nullptr, 5, 5, 10, 10);
-  rect->xScale = 0;
-  const Point p = rect->contentToLocal({7, 7});
-  EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
+// A squashed transform has no inverse: it must not pretend to be the identity, which would map
+// every content point back onto itself.
+TEST(Transform, ASquashedTransformHasNoInverse) {
+  const struct {
+    const char* what;
+    float xScale, yScale;
+    bool invertible;
+  } cases[] = {{"both 0", 0, 0, false},
+               {"x 0", 0, 1, false},
+               {"y 0", 1, 0, false},
+               {"flipped", -1, 2, true}};
+  for (const auto& c : cases) {
+    auto rect = RectShape::create(nullptr, 500, 500, 10, 10);
+    rect->xScale = c.xScale;
+    rect->yScale = c.yScale;
+    EXPECT_EQ(rect->localToContentTransform().inverse().has_value(), c.invertible) << c.what;
+    if (!c.invertible) {
+      const Point p = rect->contentToLocal({10, 10});
+      EXPECT_EQ(p.x, 0) << c.what;
+      EXPECT_EQ(p.y, 0) << c.what;
+    }
+  }
 }
 
 struct BoundsCase {

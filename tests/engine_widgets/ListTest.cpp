@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,64 @@ TEST(ScrollViewTest, ScrollsItsContentVerticallyOnly) {
     EXPECT_FLOAT_EQ(view->scrollY(), -700) << (bounce ? "bounce" : "no bounce");
     EXPECT_FLOAT_EQ(HeadlessApp::centreOf(*bottom).y, 100 + 1100 - 700);
     EXPECT_FALSE(app.isShown(top.get()) && HeadlessApp::centreOf(*top).y > 100);
+  }
+}
+
+// However an object is put into a scrolling list, it lands in the content and scrolls with it.
+TEST(ScrollViewTest, EveryWayOfInsertingGoesIntoTheContent) {
+  using Insert = std::function<std::shared_ptr<DisplayObject>(ScrollArea&)>;
+  const struct {
+    const char* what;
+    Insert insert;
+  } ways[] = {
+      {"created with the view as parent",
+       [](ScrollArea& v) { return RectShape::create(&v, 500, 300, 100, 100); }},
+      {"Group::insertObject",
+       [](ScrollArea& v) {
+         auto r = RectShape::create(nullptr, 500, 300, 100, 100);
+         v.insertObject(r);
+         return r;
+       }},
+      {"Group::insertAt front",
+       [](ScrollArea& v) {
+         auto r = RectShape::create(nullptr, 500, 300, 100, 100);
+         v.insertAt(0, r);
+         return r;
+       }},
+      {"moved from another group",
+       [](ScrollArea& v) {
+         auto other = Group::create(nullptr);
+         auto r = RectShape::create(other.get(), 500, 300, 100, 100);
+         static_cast<Group&>(v).insert(r);
+         return r;
+       }},
+  };
+  for (const auto& w : ways) {
+    for (bool table : {false, true}) {
+      HeadlessApp app{{}, {.width = 1000, .height = 1000}};
+      ScrollViewOptions o;
+      o.top = 100;
+      o.width = 1000;
+      o.height = 500;
+      o.scrollHeight = 2000;
+      std::shared_ptr<ScrollArea> view;
+      if (table) {
+        TableViewOptions t;
+        static_cast<ScrollAreaOptions&>(t) = o;
+        auto tv = TableView::create(app.engine(), &app.stage(), t);
+        for (int i = 0; i < 40; ++i) tv->insertRow(rowOf(50));
+        view = tv;
+      } else {
+        view = ScrollView::create(app.engine(), &app.stage(), o);
+      }
+      const std::string what = std::string(w.what) + (table ? " (table)" : " (scroll view)");
+      const size_t ownParts = view->numChildren();
+      auto object = w.insert(*view);
+      EXPECT_EQ(object->parent(), &view->content()) << what;
+      EXPECT_EQ(view->numChildren(), ownParts) << what;
+      view->scrollTo(-200);
+      EXPECT_FLOAT_EQ(HeadlessApp::centreOf(*object).y, 100 + 300 - 200) << what;
+    }
   }
 }
 
