@@ -55,10 +55,15 @@ std::optional<nlohmann::json> readJSONFile(const std::filesystem::path& path) {
   return parsed;
 }
 
-bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path) {
+std::string jsonFileText(const nlohmann::json& table) {
   std::string text = (hasNonFinite(table) ? withFiniteNumbers(table) : table)
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   text.push_back('\n');
+  return text;
+}
+
+bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path) {
+  std::string text = jsonFileText(table);
 
   // The temporary name carries the process id so that two processes never share one.
   std::filesystem::path tmp = path;

@@ -39,6 +39,10 @@ class dataModule {
 // Reads a whole file as JSON; nothing when it cannot be opened or does not parse.
 std::optional<nlohmann::json> readJSONFile(const std::filesystem::path& path);
 
+// The text a JSON file is written with: two-space indents, non-finite numbers as their string
+// names, a final newline.
+std::string jsonFileText(const nlohmann::json& table);
+
 // Writes JSON text atomically (temporary file beside the target, then rename).
 bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path);
 

@@ -1,16 +1,35 @@
-// The app's launcher: the desktop window around the app's entry module.
+// The app's launcher: the desktop window around the app's entry module, or, with --run, one
+// run of the model printed on standard output without any window.
 //
 // Besides the launcher's own options it takes one developer option, --debug-tree FILE: the
 // display tree is written to FILE as JSON each time a screen has appeared (the real-window
 // test finds its click targets there). It is taken out before the launcher reads the rest.
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/entry/modelRunCommand.h"
 #include "app/shell/mainModule.h"
 #include "app/workspace/simControllerLoader.h"
 #include "engine/platform/Launcher.h"
 
 int main(int argc, char** argv) {
+  const std::string program = argc > 0 && argv[0] != nullptr
+                                  ? std::filesystem::path(argv[0]).filename().string()
+                                  : "pennyrise";
+  std::vector<std::string> runArgs;
+  bool modelRun = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--run" && !modelRun) {
+      modelRun = true;
+    } else {
+      runArgs.push_back(arg);
+    }
+  }
+  if (modelRun) return app::runModelCommand(program, runArgs, std::cout, std::cerr);
+
   app::startHooks hooks;
   hooks.loadSimulationController = app::loadSimulationController;
   std::vector<char*> rest;
@@ -25,6 +44,16 @@ int main(int argc, char** argv) {
     }
   }
   rest.push_back(nullptr);
-  return eng::runLauncher(static_cast<int>(rest.size()) - 1, rest.data(),
-                          {"Pennyrise", "pennyrise"}, app::mainModule::entry(hooks));
+
+  eng::AppIdentity identity;
+  identity.title = "Pennyrise";
+  identity.folder = "pennyrise";
+  identity.icon = "iTunesArtwork.png";  // the app icon artwork, 1024 pixels square
+  identity.usage.synopsis = app::modelRunUsageSynopsis();
+  identity.usage.options =
+      "  --debug-tree FILE write the display tree (names, texts, bounds, shown) as JSON to\n"
+      "                    FILE every 250 ms and whenever a screen has appeared\n" +
+      app::modelRunUsageOptions();
+  return eng::runLauncher(static_cast<int>(rest.size()) - 1, rest.data(), identity,
+                          app::mainModule::entry(hooks));
 }

@@ -76,16 +76,35 @@ ParsedOptions parseLaunchOptions(const std::vector<std::string>& args) {
   return parsed;
 }
 
-std::string launchUsage(const std::string& program, const std::string& appFolder) {
-  return "Usage: " + program +
-         " [options]\n"
-         "  --size WxH       content size in content units (default 640x1136)\n"
-         "  --documents DIR  folder for the app's files (default $XDG_DATA_HOME/" +
-         appFolder +
-         ")\n"
-         "  --phone          the phone build: simulator environment, pinch with a modifier key\n"
-         "                   (Alt or Ctrl) held with the mouse, screen capture\n"
-         "  --help           show this text\n";
+std::string launchUsage(const std::string& program, const std::string& appFolder,
+                        const std::filesystem::path& defaultDocuments, const AppUsage& app) {
+  std::string text = "Usage: " + program + " [options]\n";
+  if (!app.synopsis.empty()) {
+    std::string indent(std::string("Usage: ").size(), ' ');
+    size_t start = 0;
+    while (start < app.synopsis.size()) {
+      size_t end = app.synopsis.find('\n', start);
+      if (end == std::string::npos) end = app.synopsis.size();
+      text += indent + program + " " + app.synopsis.substr(start, end - start) + "\n";
+      start = end + 1;
+    }
+  }
+  text +=
+      "\nOptions:\n"
+      "  --size WxH        content size in content units (default 640x1136; also 1080x1920,\n"
+      "                    1536x2048); the window may be resized, the content keeps its shape\n"
+      "  --documents DIR   folder for the app's files (default $XDG_DATA_HOME/" +
+      appFolder + ", else\n                    ~/.local/share/" + appFolder + "; here " +
+      defaultDocuments.string() +
+      ")\n"
+      "  --phone           the phone build: simulator environment, a second finger with Alt\n"
+      "                    or Ctrl held while pressing the mouse (pinch), screen capture\n" +
+      app.options +
+      "  --help            show this text\n"
+      "\nKeys:\n"
+      "  Escape            the back key\n" +
+      app.keys;
+  return text;
 }
 
 }  // namespace eng

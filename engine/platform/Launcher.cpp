@@ -9,18 +9,36 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/DisplayCheck.h"
 #include "engine/platform/EventTranslator.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlatformLoop.h"
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/WindowIcon.h"
 #include "engine/render/Resources.h"
 
 namespace fs = std::filesystem;
 
 namespace eng {
 namespace {
+
+// SDL's video (and with it events) for the launcher's whole run. Only video: a joystick or
+// sensor subsystem would make SDL poll instead of sleeping while the app waits for input.
+class VideoSubsystem {
+ public:
+  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~VideoSubsystem() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
 
 fs::path binaryDir(const char* argv0) {
   if (char* base = SDL_GetBasePath()) {
@@ -40,19 +58,40 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
   std::string program =
       argc > 0 && argv[0] != nullptr ? fs::path(argv[0]).filename().string() : identity.folder;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  EnvLookup env = processEnvironment();
   ParsedOptions parsed = parseLaunchOptions(args);
+  auto usage = [&]() {
+    return launchUsage(program, identity.folder,
+                       findDocumentsDir(env, identity.folder, std::nullopt), identity.usage);
+  };
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), parsed.error.c_str(),
-                 launchUsage(program, identity.folder).c_str());
+    std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), parsed.error.c_str(), usage().c_str());
     return 2;
   }
   const LaunchOptions& opts = parsed.options;
   if (opts.help) {
-    std::fputs(launchUsage(program, identity.folder).c_str(), stdout);
+    std::fputs(usage().c_str(), stdout);
     return 0;
   }
 
-  EnvLookup env = processEnvironment();
+  // Without a display SDL falls back to a driver that draws nowhere; an app nobody can see
+  // is refused, unless the environment chose that driver on purpose (tests do).
+  auto noDisplay = [&]() {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), kNoDisplayMessage);
+    return 2;
+  };
+  if (!environmentOffersDisplay(env)) return noDisplay();
+  VideoSubsystem video;
+  if (!video.ok()) {
+    if (!environmentChoosesVideoDriver(env)) return noDisplay();
+    std::fprintf(stderr, "%s: could not start SDL video: %s\n", program.c_str(), SDL_GetError());
+    return 1;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!environmentChoosesVideoDriver(env) &&
+      isInvisibleVideoDriver(driver != nullptr ? driver : "")) {
+    return noDisplay();
+  }
   SdlServicesSettings settings;
   settings.environment = opts.phone ? "simulator" : "device";
   settings.targetStore = "none";
@@ -74,6 +113,8 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     std::fprintf(stderr, "%s: %s\n", program.c_str(), window.error().c_str());
     return 1;
   }
+  if (!identity.icon.empty())
+    setWindowIconFromFile(window.window(), settings.resources / identity.icon);
   SdlServices services(settings);
   {
     Engine engine({opts.contentWidth, opts.contentHeight, &services});

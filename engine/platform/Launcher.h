@@ -4,16 +4,20 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/platform/LaunchOptions.h"
 
 namespace eng {
 
 struct AppIdentity {
   std::string title;   // window title and the start of a captured picture's file name
   std::string folder;  // the documents folder's name under the user's data folder
+  std::string icon;    // the window icon's image, relative to the resource folder; may be empty
+  AppUsage usage;      // the app's own lines in --help
 };
 
-// Returns the process's exit code: 0 after a normal end, 2 for a bad command line, 1 when no
-// window could be opened.
+// Returns the process's exit code: 0 after a normal end, 2 for a bad command line or when no
+// display can be opened (no display server and no SDL video driver chosen by the environment),
+// 1 when the window could not be opened on the display.
 int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEntry& entry);
 
 }  // namespace eng

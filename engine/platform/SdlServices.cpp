@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/SystemOpener.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,13 @@ void SdlServices::openURL(const std::string& url) {
     logLine("openURL: refused '" + url + "': only http, https and mailto addresses are opened");
     return;
   }
-  // SDL starts the desktop's opener directly with the address as one argument; no shell.
+  // SDL starts the desktop's opener directly with the address as one argument; no shell. Its
+  // child process cannot report a missing opener, so that is checked here.
+  if (!systemOpenerAvailable()) {
+    logLine("openURL: no " + std::string(systemOpenerName()) +
+            " on the PATH to open the address; open it yourself: " + url);
+    return;
+  }
   if (SDL_OpenURL(url.c_str()) != 0) {
     logLine("openURL: could not open '" + url + "': " + SDL_GetError());
   }

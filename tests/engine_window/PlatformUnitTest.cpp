@@ -1,19 +1,26 @@
-// Window-free parts of the desktop platform: options, address checks, folders, letterbox,
-// event translation and the capture file.
+// Window-free parts of the desktop platform: options, address checks and the opener, folders,
+// letterbox, event translation, the capture file, the window icon and the refusal to start
+// without a display.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/platform/DisplayCheck.h"
 #include "engine/platform/EventTranslator.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/SystemOpener.h"
+#include "engine/platform/WindowIcon.h"
 #include "tests/engine_window/Spawn.h"
 #include "tests/engine_window/TempDir.h"
 
@@ -111,6 +118,52 @@ TEST(OpenURL, RefusedAddressIsLoggedAndNotOpened) {
   eng::LogCapture log;
   services.openURL("file:///etc/passwd");
   EXPECT_TRUE(log.contains("refused 'file:///etc/passwd'"));
+}
+
+// A file in dir with the given permission bits.
+fs::path fileWithMode(const fs::path& dir, const std::string& name, fs::perms mode) {
+  fs::create_directories(dir);
+  std::ofstream(dir / name) << "#!/bin/sh\n";
+  fs::permissions(dir / name, mode);
+  return dir / name;
+}
+
+TEST(OpenURL, OpenerIsTheFirstExecutableFileOnThePath) {
+  TempDir dir;
+  fs::path plain = dir.path / "plain";
+  fs::path tool = dir.path / "tool";
+  fs::path later = dir.path / "later";
+  fileWithMode(plain, "xdg-open", fs::perms::owner_read);  // not executable
+  fs::create_directories(tool / "xdg-open");               // a folder of that name
+  fileWithMode(tool, "other", fs::perms::owner_all);
+  fs::path found = fileWithMode(later, "xdg-open", fs::perms::owner_all);
+  struct Case {
+    std::string path;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {plain.string() + ":" + tool.string() + "::" + later.string(), found},
+      {plain.string() + ":" + tool.string(), std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eng::findProgramOnPath("xdg-open", c.path), c.expected) << c.path;
+  }
+  EXPECT_EQ(eng::findProgramOnPath("../later/xdg-open", tool.string()), std::nullopt);
+}
+
+TEST(OpenURL, WithoutAnOpenerTheAddressIsLoggedInOneLine) {
+  if (eng::systemOpenerName().empty()) GTEST_SKIP() << "the system opens addresses itself";
+  TempDir empty;
+  const char* saved = std::getenv("PATH");
+  std::string restore = saved != nullptr ? saved : "";
+  setenv("PATH", empty.path.c_str(), 1);
+  eng::SdlServices services({});
+  eng::LogCapture log;
+  services.openURL("https://example.org/terms");
+  setenv("PATH", restore.c_str(), 1);
+  EXPECT_TRUE(log.contains("no xdg-open on the PATH"));
+  EXPECT_TRUE(log.contains("https://example.org/terms"));
 }
 
 TEST(Folders, DocumentsFollowXdgDataHomeUnlessOverridden) {
@@ -411,6 +464,93 @@ TEST(Capture, PngIsWrittenWholeIntoANewFolderOrNotAtAll) {
   EXPECT_FALSE(eng::savePNGAtomically(surface, dir.path / "blocked" / "shot.png"));
   EXPECT_FALSE(eng::savePNGAtomically(nullptr, dir.path / "none.png"));
   SDL_FreeSurface(surface);
+}
+
+TEST(WindowIcon, ArtworkIsScaledDownSmallImagesKeepTheirSize) {
+  SDL_Surface* art = eng::loadIconSurface(fs::path(PENNYRISE_RESOURCES) / "iTunesArtwork.png",
+                                          eng::kWindowIconSide);
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->w, eng::kWindowIconSide);
+  EXPECT_EQ(art->h, eng::kWindowIconSide);
+  EXPECT_EQ(art->format->format, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FreeSurface(art);
+
+  TempDir dir;
+  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(small, nullptr);
+  IMG_SavePNG(small, (dir.path / "small.png").c_str());
+  SDL_FreeSurface(small);
+  SDL_Surface* kept = eng::loadIconSurface(dir.path / "small.png", eng::kWindowIconSide);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->w, 40);
+  EXPECT_EQ(kept->h, 20);
+  SDL_FreeSurface(kept);
+
+  eng::LogCapture log;
+  EXPECT_FALSE(eng::setWindowIconFromFile(nullptr, dir.path / "missing.png"));
+  EXPECT_TRUE(log.contains("Image not found: "));
+}
+
+TEST(Launcher, DisplayIsOfferedByAServerOrAChosenDriver) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool offered;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, false},
+      {{{"DISPLAY", ":0"}}, true},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+      {{{"SDL_VIDEODRIVER", "offscreen"}}, true},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const auto& [k, v] : c.env) label += k + "=" + v + " ";
+    EXPECT_EQ(eng::environmentOffersDisplay(envOf(c.env)), c.offered) << label;
+  }
+  EXPECT_TRUE(eng::isInvisibleVideoDriver("offscreen"));
+  EXPECT_TRUE(eng::isInvisibleVideoDriver("dummy"));
+  EXPECT_FALSE(eng::isInvisibleVideoDriver("x11"));
+}
+
+TEST(Launcher, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
+  TempDir root;
+  fs::path docs = root.path / "docs";
+  const std::string line =
+      "pennyrise: no display found; run it in a desktop session, or under Xvfb for tests\n";
+  // No display at all; and a display named but not there (SDL would fall back to drawing
+  // offscreen).
+  const std::map<std::string, std::string> envs[] = {
+      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+      {{"DISPLAY", ":917"},
+       {"WAYLAND_DISPLAY", ""},
+       {"SDL_VIDEODRIVER", ""},
+       {"XDG_RUNTIME_DIR", root.path.string()}},
+  };
+  for (const auto& env : envs) {
+    spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--documents", docs.string()}, env);
+    EXPECT_EQ(r.exitCode, 2) << env.at("DISPLAY") << ": " << r.err;
+    EXPECT_EQ(r.out, "") << env.at("DISPLAY");
+    EXPECT_NE(r.err.find(line), std::string::npos) << env.at("DISPLAY") << ": " << r.err;
+    EXPECT_FALSE(fs::exists(docs)) << "nothing is made before the display is found";
+  }
+  spawn::Result exact = spawn::run(PENNYRISE_BINARY, {}, envs[0]);
+  EXPECT_EQ(exact.err, line);
+}
+
+TEST(Launcher, HelpListsEveryOptionTheDocumentsFolderAndTheKeys) {
+  TempDir root;
+  spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--help"},
+                               {{"DISPLAY", ""}, {"XDG_DATA_HOME", (root.path / "data").string()}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  for (const std::string& text : std::vector<std::string>{
+           "--size WxH", "--documents DIR", "--phone", "--debug-tree FILE", "--help",
+           "pennyrise --run [--raise R] [--inflation I] [--salary S] [--price P] [--format "
+           "csv|json]",
+           "--raise R", "--inflation I", "--salary S", "--price P", "--format F",
+           (root.path / "data" / "pennyrise").string(), "Keys:", "Escape"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << "--help lacks '" << text << "':\n" << r.out;
+  }
 }
 
 TEST(Launcher, HelpAndBadOptionsExitWithoutAWindow) {

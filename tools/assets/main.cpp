@@ -2,11 +2,14 @@
 //
 //   pennyrise-assets atlas <layout.json> <atlas name> <art folder> <resource folder>
 //   pennyrise-assets paper <svg> <resource folder>      images/<class>plainPaper.jpg, 3 classes
-//   pennyrise-assets image <svg> <png file>             one picture at the SVG's own size
+//   pennyrise-assets image <svg> <png file> [SIDE]      one picture at the SVG's own size, or
+//                                                       scaled to SIDE pixels on its longer side
 //   pennyrise-assets bounds <svg>...                    prints where each SVG's art lies
 //
 // Exit status 0 on success; 1 with a message on standard error otherwise.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -54,12 +57,21 @@ int runPaper(const std::vector<std::string>& args) {
 }
 
 int runImage(const std::vector<std::string>& args) {
-  if (args.size() != 2) return fail("image <svg> <png file>");
+  if (args.size() != 2 && args.size() != 3) return fail("image <svg> <png file> [SIDE]");
   std::string error;
   const std::optional<assets::SvgSize> size = assets::svgSize(args[0], error);
   if (!size) return fail(error);
-  const std::optional<assets::Image> image =
-      assets::renderSvg(args[0], size->width, size->height, error);
+  int width = size->width;
+  int height = size->height;
+  if (args.size() == 3) {
+    // Drawn afresh at the asked size (icons), rather than scaled from a large picture.
+    const int side = std::atoi(args[2].c_str());
+    if (side <= 0 || side > 16384) return fail("bad SIDE '" + args[2] + "'");
+    const int longer = std::max(width, height);
+    width = std::max(1, width * side / longer);
+    height = std::max(1, height * side / longer);
+  }
+  const std::optional<assets::Image> image = assets::renderSvg(args[0], width, height, error);
   if (!image || !assets::writePng(*image, args[1], error)) return fail(error);
   return 0;
 }
