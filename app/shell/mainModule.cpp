@@ -43,8 +43,24 @@ void layBackground(appContext& ctx) {
   paper->y = ctx.H / 2;
   paper->alpha = 0.7f;
   paper->name = "background.paper";
-  // Beneath whatever the controller has already put on the stage and every screen to come.
   ctx.engine.stage().insertAt(0, background);
+}
+
+// Puts the objects of kStageOrder at the bottom in that order, then the scene manager's group;
+// everything else keeps its order above them.
+void orderStage(appContext& ctx) {
+  eng::Group& stage = ctx.engine.stage();
+  size_t next = 0;
+  auto place = [&](const std::shared_ptr<eng::DisplayObject>& object) {
+    stage.insertAt(next++, object);
+  };
+  for (const char* name : kStageOrder) {
+    const auto children = stage.children();  // a copy: placing reorders the list
+    for (const auto& child : children) {
+      if (child->name == name) place(child);
+    }
+  }
+  place(ctx.engine.scenes().group().handle());
 }
 
 }  // namespace
@@ -62,6 +78,7 @@ appContext& mainModule::start(eng::Engine& engine, const startHooks& hooks) {
   ctx.isChromeBuild = services.targetStore() == "none" && services.environment() == "device";
   if (hooks.loadSimulationController) hooks.loadSimulationController(ctx);
   layBackground(ctx);
+  orderStage(ctx);
   engine.scenes().gotoScene(ctx.appData.get("termsAgreed") ? splash_agreed::kName
                                                            : quoteScene::kName);
   engine.input().addKeyListener(

@@ -11,6 +11,13 @@
 //  7. the first screen without transition: `splash_agreed` once termsAgreed is stored,
 //     otherwise `quoteScene`;
 //  8. the app-wide key handler: "back" and "b" are consumed in every phase, nothing else.
+//
+// The stage, bottom to top (kStageOrder; set once the controller is loaded and the background
+// laid): the background; the zoom sensor; the diagram; the scene manager's group (scene views,
+// then overlays); then every other shared view in the order it was made (control row, graph
+// panel, slider panel, info card, progress bar), each bringing itself to the front when shown.
+// The scene manager's group is on the stage from the engine's start, so what the controller
+// builds at stage level lies above the screens unless it is named in kStageOrder.
 #include <filesystem>
 #include <functional>
 
@@ -18,6 +25,9 @@
 #include "engine/app/Engine.h"
 
 namespace app {
+
+// Stage-level objects, by name, that lie beneath the scene manager's group, bottom first.
+inline constexpr const char* kStageOrder[] = {"background", "zoomSensor", "visualsGroup"};
 
 struct startHooks {
   // Step 3: builds the live model, the shared views and the controller, and leaves the

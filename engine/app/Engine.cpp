@@ -14,16 +14,37 @@ Engine::Engine(EngineConfig config)
     services_ = ownServices_.get();
   }
   input_ = std::make_unique<Input>(*stage_, clock_, static_cast<float>(config_.contentWidth));
-  scenes_ = std::make_unique<SceneManager>(*this, *stage_, transitions_, *input_,
+  SceneHost host;
+  host.engine = this;
+  host.requestRedraw = [this] { requestRedraw(); };
+  host.endOwner = [this](const Owner& owner) { endOwner(owner); };
+  scenes_ = std::make_unique<SceneManager>(std::move(host), *stage_, transitions_, *input_, shared_,
                                            static_cast<float>(config_.contentWidth),
                                            static_cast<float>(config_.contentHeight));
 }
 
 Engine::~Engine() {
-  // Scenes first: their destroy handlers may still reach timers, transitions and input.
+  // Scenes first: their destructors may still reach timers, transitions, input and the store.
+  scenes_->discardAll();
+  auto endEverything = [this] {
+    transitions_.clear();
+    timers_.cancelAll();
+    frames_.clear();
+    input_->clearListeners();
+  };
+  endEverything();
+  // The app's state next, while the stage and the engine's parts still exist; whatever its
+  // destructors start ends with it.
+  shared_.clear();
+  endEverything();
   scenes_.reset();
-  transitions_.cancelAll();
-  timers_.cancelAll();
+}
+
+void Engine::endOwner(const Owner& owner) {
+  timers_.cancelOwner(owner);
+  transitions_.cancelOwner(owner);
+  frames_.removeOwner(owner);
+  input_->removeOwner(owner);
 }
 
 void Engine::touch(int id, TouchPhase phase, Point pos) {
@@ -32,7 +53,14 @@ void Engine::touch(int id, TouchPhase phase, Point pos) {
 }
 
 bool Engine::key(const std::string& name, KeyPhase phase) {
-  const bool handled = input_->key(name, phase);
+  KeyEvent event;
+  event.name = name;
+  event.phase = phase;
+  return key(event);
+}
+
+bool Engine::key(const KeyEvent& event) {
+  const bool handled = input_->key(event);
   dirty_ = true;
   return handled;
 }
@@ -46,6 +74,18 @@ bool Engine::wheel(Point pos, float notches) {
 void Engine::advance(double ms) {
   const double target = clock_.now() + (ms > 0 ? ms : 0);
   timers_.beginStep();
+  if (ms > kStallMs) {
+    // A stall: no catching up tick by tick.
+    clock_.set(target);
+    if (transitions_.step()) dirty_ = true;
+    if (timers_.fireOverdueOnce() > 0) dirty_ = true;
+    if (transitions_.step()) dirty_ = true;
+    if (!frames_.empty()) {
+      frames_.run(clock_.now());
+      dirty_ = true;
+    }
+    return;
+  }
   // Every timer due on the way fires at its own time, with transitions stepped to it first.
   for (;;) {
     const std::optional<double> due = timers_.nextDue();

@@ -7,6 +7,15 @@
 // advance(ms) moves the clock to now + ms. Timers due on the way fire in due order, each at its
 // own due time, with transitions stepped to that time first; at the end transitions are
 // stepped to the final time and the frame callbacks run once.
+//
+// A step longer than kStallMs is a stall (a blocking call, a suspended process), not time the
+// app lived through: the clock jumps to its end, transitions are stepped there, and each timer
+// that came due meanwhile fires once, in due order, at the new time. A timer that re-arms
+// itself (a playback tick) therefore fires once and goes on from there instead of in a burst.
+//
+// Shutdown: the scenes go first (what they owned ends with them), then every timer,
+// transition, frame callback and app-wide listener, then the shared store (the app's state,
+// which scenes and listeners may reach to the end), then the stage.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +48,8 @@ struct EngineConfig {
 
 class Engine {
  public:
+  static constexpr double kStallMs = 250;
+
   explicit Engine(EngineConfig config);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -50,7 +61,7 @@ class Engine {
   int contentHeight() const { return config_.contentHeight; }
 
   SystemServices& services() { return *services_; }
-  SharedStore& shared() { return scenes_->shared(); }  // owned by the scene manager
+  SharedStore& shared() { return shared_; }
 
   SceneManager& scenes() { return *scenes_; }
   Timers& timers() { return timers_; }
@@ -62,8 +73,12 @@ class Engine {
   void touch(int id, TouchPhase phase, Point pos);
   bool key(const std::string& name, KeyPhase phase);  // true: handled, skip the default
   bool wheel(Point pos, float notches);               // true: a listener handled it
+  bool key(const KeyEvent& event);
   void advance(double ms);
   double now() const { return clock_.now(); }
+
+  // Ends every timer, transition, frame callback and app-wide listener of the owner.
+  void endOwner(const Owner& owner);
 
   bool isAnimating() const;  // a transition (also one waiting on its delay) or frame callback
   std::optional<double> msUntilNextTimer() const;  // 0 when one is already due
@@ -83,6 +98,7 @@ class Engine {
   EngineConfig config_;
   std::unique_ptr<SystemServices> ownServices_;
   SystemServices* services_ = nullptr;
+  SharedStore shared_;  // before everything that may reach it, so it is destroyed after them
   std::shared_ptr<Group> stage_;
   Clock clock_;
   Timers timers_;

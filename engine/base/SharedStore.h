@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide key/value store of shared variables. The scene manager owns one; modules
+// The process-wide key/value store of shared variables. The engine owns one; modules
 // publish and read values by key. Values are of any copyable type; a read with the wrong type
 // or of a missing key gives nothing.
 #include <any>
@@ -30,6 +30,12 @@ class SharedStore {
 
   bool has(const std::string& key) const { return values_.count(key) != 0; }
   void erase(const std::string& key) { values_.erase(key); }
+  // Drops every value, each destroyed while the store itself is still whole.
+  void clear() {
+    auto values = std::move(values_);
+    values_.clear();
+    values.clear();
+  }
 
  private:
   std::map<std::string, std::any> values_;

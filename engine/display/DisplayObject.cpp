@@ -102,26 +102,54 @@ bool DisplayObject::effectivelyVisible() const {
   return true;
 }
 
-// Listeners may add or clear listeners while they run: each call works on a copy of the
-// listener, and listeners added during the dispatch are not called by it.
-bool DisplayObject::dispatchTouch(TouchEvent& event) {
-  event.target = this;
-  const size_t n = touchListeners_.size();
-  for (size_t i = 0; i < n && i < touchListeners_.size(); ++i) {
-    TouchListener listener = touchListeners_[i];
+namespace {
+
+// Listeners may add, remove or clear listeners while they run: the dispatch walks the ids it
+// started with and calls each that is still there, on a copy, so listeners added during it
+// are not called and removed ones are not called any more.
+template <typename Slots, typename Event>
+bool dispatchTo(const Slots& slots, Event& event) {
+  std::vector<ListenerId> ids;
+  ids.reserve(slots.size());
+  for (const auto& s : slots) ids.push_back(s.id);
+  for (ListenerId id : ids) {
+    auto it = std::find_if(slots.begin(), slots.end(), [id](const auto& s) { return s.id == id; });
+    if (it == slots.end()) continue;
+    auto listener = it->fn;
     if (listener && listener(event)) return true;
   }
   return false;
 }
 
+}  // namespace
+
+ListenerId DisplayObject::addTouchListener(TouchListener listener) {
+  const ListenerId id = nextListenerId_++;
+  touchListeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+ListenerId DisplayObject::addTapListener(TapListener listener) {
+  const ListenerId id = nextListenerId_++;
+  tapListeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+bool DisplayObject::removeListener(ListenerId id) {
+  const auto before = touchListeners_.size() + tapListeners_.size();
+  std::erase_if(touchListeners_, [id](const auto& s) { return s.id == id; });
+  std::erase_if(tapListeners_, [id](const auto& s) { return s.id == id; });
+  return touchListeners_.size() + tapListeners_.size() != before;
+}
+
+bool DisplayObject::dispatchTouch(TouchEvent& event) {
+  event.target = this;
+  return dispatchTo(touchListeners_, event);
+}
+
 bool DisplayObject::dispatchTap(TapEvent& event) {
   event.target = this;
-  const size_t n = tapListeners_.size();
-  for (size_t i = 0; i < n && i < tapListeners_.size(); ++i) {
-    TapListener listener = tapListeners_[i];
-    if (listener && listener(event)) return true;
-  }
-  return false;
+  return dispatchTo(tapListeners_, event);
 }
 
 bool DisplayObject::hitsLocal(Point local) const {

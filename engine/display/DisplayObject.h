@@ -14,6 +14,7 @@
 // anchorY * height) of it lies on (x, y) (anchors 0.5 = centred, the default). Groups have
 // anchors that do not apply by default (their children are placed relative to the group's
 // origin). Scale is per axis (negative flips), rotation in degrees clockwise about (x, y).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ struct TapEvent {
 // A listener returns true when it handled the event; then it goes no further.
 using TouchListener = std::function<bool(TouchEvent&)>;
 using TapListener = std::function<bool(TapEvent&)>;
+// The handle an add...Listener call returns, for removing that one listener; 0 is never one.
+using ListenerId = std::uint64_t;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
@@ -101,9 +104,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float effectiveAlpha() const;
   bool effectivelyVisible() const;
 
-  // Listeners run in the order added; the first that returns true stops the rest.
-  void addTouchListener(TouchListener listener) { touchListeners_.push_back(std::move(listener)); }
-  void addTapListener(TapListener listener) { tapListeners_.push_back(std::move(listener)); }
+  // Listeners run in the order added; the first that returns true stops the rest. One removed
+  // while a dispatch runs is not called again by it.
+  ListenerId addTouchListener(TouchListener listener);
+  ListenerId addTapListener(TapListener listener);
+  bool removeListener(ListenerId id);  // false when it is not a listener of this object
   void clearTouchListeners() { touchListeners_.clear(); }
   void clearTapListeners() { tapListeners_.clear(); }
   bool hasTouchListeners() const { return !touchListeners_.empty(); }
@@ -121,9 +126,15 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  private:
   friend class Group;
+  template <typename Fn>
+  struct Slot {
+    ListenerId id;
+    Fn fn;
+  };
   Group* parent_ = nullptr;
-  std::vector<TouchListener> touchListeners_;
-  std::vector<TapListener> tapListeners_;
+  std::vector<Slot<TouchListener>> touchListeners_;
+  std::vector<Slot<TapListener>> tapListeners_;
+  ListenerId nextListenerId_ = 1;
 };
 
 }  // namespace eng

@@ -35,47 +35,48 @@ void Input::whenIdle(std::function<void()> fn) {
   }
 }
 
-ListenerId Input::addListener(Listener l) {
+ListenerId Input::addListener(Listener l, Owner owner) {
   l.id = nextId_++;
+  l.owner = std::move(owner);
   const ListenerId id = l.id;
   (depth_ > 0 ? pendingAdds_ : listeners_).push_back(std::move(l));
   return id;
 }
 
-ListenerId Input::addTouchListener(TouchListener listener) {
+ListenerId Input::addTouchListener(TouchListener listener, Owner owner) {
   Listener l;
   l.kind = Kind::Touch;
   l.touch = std::move(listener);
-  return addListener(std::move(l));
+  return addListener(std::move(l), std::move(owner));
 }
 
-ListenerId Input::addTapListener(TapListener listener) {
+ListenerId Input::addTapListener(TapListener listener, Owner owner) {
   Listener l;
   l.kind = Kind::Tap;
   l.tap = std::move(listener);
-  return addListener(std::move(l));
+  return addListener(std::move(l), std::move(owner));
 }
 
-ListenerId Input::addKeyListener(KeyListener listener) {
+ListenerId Input::addKeyListener(KeyListener listener, Owner owner) {
   Listener l;
   l.kind = Kind::Key;
   l.key = std::move(listener);
-  return addListener(std::move(l));
+  return addListener(std::move(l), std::move(owner));
 }
 
-ListenerId Input::addWheelListener(WheelListener listener) {
+ListenerId Input::addWheelListener(WheelListener listener, Owner owner) {
   Listener l;
   l.kind = Kind::Wheel;
   l.wheel = std::move(listener);
-  return addListener(std::move(l));
+  return addListener(std::move(l), std::move(owner));
 }
 
-ListenerId Input::addEventListener(const std::string& name, EventListener listener) {
+ListenerId Input::addEventListener(const std::string& name, EventListener listener, Owner owner) {
   Listener l;
   l.kind = Kind::Custom;
   l.name = name;
   l.custom = std::move(listener);
-  return addListener(std::move(l));
+  return addListener(std::move(l), std::move(owner));
 }
 
 bool Input::removeListener(ListenerId id) {
@@ -91,6 +92,38 @@ bool Input::removeListener(ListenerId id) {
     }
   }
   return false;
+}
+
+int Input::removeOwner(const Owner& owner) {
+  if (!hasOwner(owner)) return 0;
+  int n = 0;
+  for (auto* list : {&listeners_, &pendingAdds_}) {
+    for (Listener& l : *list) {
+      if (!l.removed && sameOwner(l.owner, owner)) {
+        l.removed = true;
+        ++n;
+      }
+    }
+    if (depth_ == 0) std::erase_if(*list, [](const Listener& l) { return l.removed; });
+  }
+  return n;
+}
+
+void Input::clearListeners() {
+  for (auto* list : {&listeners_, &pendingAdds_}) {
+    for (Listener& l : *list) l.removed = true;
+    if (depth_ == 0) list->clear();
+  }
+}
+
+bool Input::callable(size_t i, Kind kind) {
+  Listener& l = listeners_[i];
+  if (l.removed || l.kind != kind) return false;
+  if (ownerGone(l.owner)) {
+    l.removed = true;  // its owner is gone: it leaves the list when the dispatch ends
+    return false;
+  }
+  return true;
 }
 
 void Input::setMultitouch(bool on) { multitouch_ = on; }
@@ -180,7 +213,7 @@ bool Input::appTouch(TouchEvent& event) {
   bool handled = false;
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n && !handled; ++i) {
-    if (listeners_[i].removed || listeners_[i].kind != Kind::Touch) continue;
+    if (!callable(i, Kind::Touch)) continue;
     TouchListener fn = listeners_[i].touch;
     event.target = nullptr;
     handled = fn && fn(event);
@@ -192,7 +225,7 @@ bool Input::appTap(TapEvent& event) {
   bool handled = false;
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n && !handled; ++i) {
-    if (listeners_[i].removed || listeners_[i].kind != Kind::Tap) continue;
+    if (!callable(i, Kind::Tap)) continue;
     TapListener fn = listeners_[i].tap;
     event.target = nullptr;
     handled = fn && fn(event);
@@ -288,13 +321,19 @@ void Input::touch(int id, TouchPhase phase, Point pos) {
 }
 
 bool Input::key(const std::string& name, KeyPhase phase) {
+  KeyEvent event;
+  event.name = name;
+  event.phase = phase;
+  return key(event);
+}
+
+bool Input::key(const KeyEvent& event) {
   ++events_;
   enter();
-  const KeyEvent event{name, phase};
   bool handled = false;
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (listeners_[i].removed || listeners_[i].kind != Kind::Key) continue;
+    if (!callable(i, Kind::Key)) continue;
     KeyListener fn = listeners_[i].key;
     if (fn && fn(event)) handled = true;
   }
@@ -309,7 +348,7 @@ bool Input::wheel(Point pos, float notches) {
   bool handled = false;
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n && !handled; ++i) {
-    if (listeners_[i].removed || listeners_[i].kind != Kind::Wheel) continue;
+    if (!callable(i, Kind::Wheel)) continue;
     WheelListener fn = listeners_[i].wheel;
     if (fn && fn(event)) handled = true;
   }
@@ -322,8 +361,7 @@ void Input::dispatchEvent(const std::string& name, const nlohmann::json& payload
   enter();
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (listeners_[i].removed || listeners_[i].kind != Kind::Custom || listeners_[i].name != name)
-      continue;
+    if (listeners_[i].name != name || !callable(i, Kind::Custom)) continue;
     EventListener fn = listeners_[i].custom;
     if (fn) fn(payload);
   }

@@ -22,6 +22,8 @@
 // Keys go to every app-wide key listener in the order they were added; the key counts as
 // handled (the platform then skips its default action) when any of them returns true.
 // Wheel turns go to the app-wide wheel listeners in the order added until one handles them.
+// App-wide listeners may belong to an owner (a scene, an object): once it is gone they are
+// dropped uncalled, and removeOwner ends them at once.
 // Custom events go, by name, to their listeners in the order added, with a JSON payload.
 //
 // Nothing changes a list while it is walked: a listener added during a dispatch is first called
@@ -40,14 +42,24 @@
 
 #include "engine/display/Group.h"
 #include "engine/timing/Clock.h"
+#include "engine/timing/Owner.h"
 
 namespace eng {
 
 enum class KeyPhase { Down, Up };
 
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool meta = false;  // the Windows / Command key
+};
+
 struct KeyEvent {
   std::string name;  // lower-case: "a", "7", "back" (Escape / Android back), "left", ...
   KeyPhase phase = KeyPhase::Down;
+  KeyModifiers modifiers{};
+  bool escape = false;  // the desktop's Escape key (named "back", as it acts as the back key)
 };
 
 using KeyListener = std::function<bool(const KeyEvent&)>;
@@ -60,7 +72,6 @@ struct WheelEvent {
 };
 using WheelListener = std::function<bool(const WheelEvent&)>;
 using EventListener = std::function<void(const nlohmann::json& payload)>;
-using ListenerId = std::uint64_t;  // 0 is never a listener
 
 inline constexpr double kTapMaxPressMs = 500;
 inline constexpr double kDoubleTapMs = 500;
@@ -76,6 +87,7 @@ class Input {
   bool key(const std::string& name, KeyPhase phase);
   // Goes to the app-wide wheel listeners in the order added; true when one handled it.
   bool wheel(Point pos, float notches);
+  bool key(const KeyEvent& event);
 
   // Focus: object receives every later phase of touch id; nullptr releases.
   void setFocus(DisplayObject* object, int id);
@@ -90,12 +102,14 @@ class Input {
   bool touchActive(int id) const { return touches_.count(id) != 0; }
 
   // App-wide listeners, called after every object passed on the event.
-  ListenerId addTouchListener(TouchListener listener);
-  ListenerId addTapListener(TapListener listener);
-  ListenerId addKeyListener(KeyListener listener);
-  ListenerId addWheelListener(WheelListener listener);
-  ListenerId addEventListener(const std::string& name, EventListener listener);
+  ListenerId addTouchListener(TouchListener listener, Owner owner = {});
+  ListenerId addTapListener(TapListener listener, Owner owner = {});
+  ListenerId addKeyListener(KeyListener listener, Owner owner = {});
+  ListenerId addWheelListener(WheelListener listener, Owner owner = {});
+  ListenerId addEventListener(const std::string& name, EventListener listener, Owner owner = {});
   bool removeListener(ListenerId id);
+  int removeOwner(const Owner& owner);  // returns how many were removed
+  void clearListeners();                // every app-wide listener (the engine's shutdown)
 
   void dispatchEvent(const std::string& name, const nlohmann::json& payload = {});
 
@@ -134,10 +148,13 @@ class Input {
     KeyListener key;
     WheelListener wheel;
     EventListener custom;
+    Owner owner;
     bool removed = false;
   };
 
-  ListenerId addListener(Listener l);
+  ListenerId addListener(Listener l, Owner owner);
+  // The listener at i when it may still be called (drops it when its owner is gone).
+  bool callable(size_t i, Kind kind);
   void enter() { ++depth_; }
   void leave();
   bool deliverTouch(TouchEvent& event);

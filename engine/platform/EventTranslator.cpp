@@ -25,6 +25,15 @@ std::string keyName(SDL_Keycode key) {
   return name;
 }
 
+KeyModifiers keyModifiers(Uint16 mod) {
+  KeyModifiers m;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.meta = (mod & KMOD_GUI) != 0;
+  return m;
+}
+
 EventTranslator::EventTranslator(int contentWidth, int contentHeight, bool phoneBuild)
     : contentWidth_(contentWidth), contentHeight_(contentHeight), phone_(phoneBuild) {
   setWindowGeometry(contentWidth, contentHeight, contentWidth, contentHeight);
@@ -172,6 +181,8 @@ std::vector<PlatformEvent> EventTranslator::translate(const SDL_Event& event,
       e.kind = PlatformEvent::Kind::Key;
       e.key = keyName(event.key.keysym.sym);
       e.keyDown = event.type == SDL_KEYDOWN;
+      e.modifiers = keyModifiers(event.key.keysym.mod);
+      e.escape = event.key.keysym.sym == SDLK_ESCAPE;
       if (!e.key.empty()) out.push_back(e);
       break;
     }

@@ -10,7 +10,8 @@
 //   1, mirrored about the press point, so the two make a pinch about it.
 // - Keys: letters and digits by their lower-case name, AC_Back and Escape as "back", other keys
 //   by SDL's key name in lower case ("left", "right", "return"). Key repeats are passed on as
-//   further "down" phases.
+//   further "down" phases. Each key carries the modifiers held with it, and Escape is marked as
+//   such (it still acts as the back key).
 // - The mouse wheel is a wheel event at the pointer, in notches (positive away from the user).
 //   In the desktop build a two-finger pinch that SDL reports as a multi-finger gesture is a
 //   wheel event too, one notch per kGestureNotch of spread (the phone build sees the fingers).
@@ -23,6 +24,7 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Geometry.h"
+#include "engine/input/Input.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
@@ -36,6 +38,8 @@ struct PlatformEvent {
   std::string key;
   bool keyDown = false;
   float notches = 0;  // Wheel
+  KeyModifiers modifiers{};
+  bool escape = false;
 };
 
 // The state of things outside the event that decide its meaning.
@@ -52,6 +56,7 @@ constexpr float kGestureNotch = 0.01f;
 
 // The engine's name for a key.
 std::string keyName(SDL_Keycode key);
+KeyModifiers keyModifiers(Uint16 mod);
 
 class EventTranslator {
  public:

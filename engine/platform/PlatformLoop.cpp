@@ -36,7 +36,12 @@ bool PlatformLoop::dispatch(const PlatformEvent& event) {
       break;
     case PlatformEvent::Kind::Key: {
       KeyPhase phase = event.keyDown ? KeyPhase::Down : KeyPhase::Up;
-      bool handled = engine_.key(event.key, phase);
+      KeyEvent key;
+      key.name = event.key;
+      key.phase = phase;
+      key.modifiers = event.modifiers;
+      key.escape = event.escape;
+      bool handled = engine_.key(key);
       // The back key's default, as on a phone: releasing it unhandled leaves the app.
       if (!handled && event.key == "back" && phase == KeyPhase::Up) return false;
       break;

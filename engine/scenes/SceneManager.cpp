@@ -1,6 +1,5 @@
 #include "engine/scenes/SceneManager.h"
 
-#include "engine/app/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 
@@ -49,24 +48,38 @@ namespace {
 unsigned nextToken = 1;
 }
 
-SceneManager::SceneManager(Engine& engine, Group& stage, Transitions& transitions, Input& input,
-                           float contentWidth, float contentHeight)
-    : engine_(engine),
+SceneManager::SceneManager(SceneHost host, Group& stage, Transitions& transitions, Input& input,
+                           SharedStore& shared, float contentWidth, float contentHeight)
+    : host_(std::move(host)),
       stage_(stage),
       transitions_(transitions),
       input_(input),
       width_(contentWidth),
-      height_(contentHeight) {}
+      height_(contentHeight),
+      shared_(shared) {
+  group_ = Group::create();
+  group_->name = "sceneManager";
+  stage_.insert(group_);
+}
 
-SceneManager::~SceneManager() = default;
+SceneManager::~SceneManager() { discardAll(); }
 
-Group& SceneManager::group() {
-  if (!group_) {
-    group_ = Group::create();
-    group_->name = "sceneManager";
-    stage_.insert(group_);
+void SceneManager::discardAll() {
+  closing_ = true;
+  change_.reset();
+  overlayAnim_.reset();
+  queued_.clear();
+  current_.clear();
+  overlay_.clear();
+  for (auto& [name, scene] : scenes_) {
+    transitions_.cancelFor(scene->viewHandle().get());
+    if (host_.endOwner) host_.endOwner(scene->owner());
+    scene->view().removeSelf();
   }
-  return *group_;
+  // Moved out first: a scene's destructor may still ask the manager what it holds.
+  auto scenes = std::move(scenes_);
+  scenes_.clear();
+  scenes.clear();
 }
 
 void SceneManager::registerScene(const std::string& name, SceneFactory factory) {
@@ -79,6 +92,7 @@ Scene* SceneManager::find(const std::string& name) const {
 }
 
 void SceneManager::run(std::function<void()> op) {
+  if (closing_) return;
   if (busy_ > 0) {
     queued_.push_back(std::move(op));
     return;
@@ -101,7 +115,7 @@ void SceneManager::emit(Scene& scene, void (Scene::*handler)(SceneEvent&), Scene
                         const nlohmann::json& params, const std::string& parent) {
   SceneEvent event{phase, params, parent};
   (scene.*handler)(event);
-  engine_.requestRedraw();
+  if (host_.requestRedraw) host_.requestRedraw();
 }
 
 Scene* SceneManager::ensureCreated(const std::string& name, const nlohmann::json& params) {
@@ -114,7 +128,7 @@ Scene* SceneManager::ensureCreated(const std::string& name, const nlohmann::json
     return nullptr;
   }
   scene->name_ = name;
-  scene->engine_ = &engine_;
+  scene->engine_ = host_.engine;
   scene->view_ = Group::create();
   scene->view_->name = name;
   scene->view_->isVisible = false;
@@ -172,6 +186,7 @@ void SceneManager::doGoto(const std::string& name, const SceneOptions& options) 
   if (old != nullptr && fade) {
     const unsigned token = change_->token;
     TransitionOptions t;
+    t.system = true;
     t.time = change_->half;
     t.alpha = 0;
     t.onComplete = [this, token] {
@@ -206,6 +221,7 @@ void SceneManager::completeOut(bool fadeIn) {
     next->view().alpha = 0;
     const unsigned token = change_->token;
     TransitionOptions t;
+    t.system = true;
     t.time = change_->half;
     t.alpha = 1;
     t.onComplete = [this, token] {
@@ -276,6 +292,7 @@ void SceneManager::doShowOverlay(const std::string& name, const OverlayOptions& 
   overlayAnim_->options = options;
   overlayAnim_->token = nextToken++;
   TransitionOptions t;
+  t.system = true;
   t.time = options.time;
   if (options.effect == "fade") {
     view.alpha = 0;
@@ -317,6 +334,7 @@ void SceneManager::doHideOverlay(const OverlayOptions& options) {
   overlayAnim_->options = options;
   overlayAnim_->token = nextToken++;
   TransitionOptions t;
+  t.system = true;
   t.time = options.time;
   if (options.effect == "fade") {
     t.alpha = 0;
@@ -389,6 +407,7 @@ void SceneManager::destroyScene(const std::string& name) {
   scenes_.erase(it);
   emit(*scene, &Scene::destroy, ScenePhase::Did, {});
   transitions_.cancelFor(scene->viewHandle().get());
+  if (host_.endOwner) host_.endOwner(scene->owner());
   scene->view().removeSelf();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Named scenes, scene changes, overlays and the shared-variable store.
 //
-// The manager's group holds the scene views, then above them the overlay. It is inserted into
-// the stage the first time the manager is used, so what the app put on the stage before lies
-// beneath the scenes and what it adds later lies above them.
+// The manager's group holds the scene views, then above them the overlay. It is put on the
+// stage when the manager is made, before the app starts, so that stage objects the app adds
+// later lie above the scenes unless it sends them back (toBack, insertAt).
 //
 // gotoScene(B) from A runs: A hide Will, B create (first entry only), B show Will, the effect,
 // A hide Did, B show Did. With "fade" of time t, A's view fades out over t/2 and is hidden
@@ -18,6 +18,9 @@
 // "slideDown". Events: overlay show Will/Did, hide Will/Did, with the parent scene's name.
 //
 // An unregistered name logs "SceneManager: no scene named \"<name>\"" and changes nothing.
+//
+// The manager's own fades are system transitions: Transitions::cancelAll() leaves them alone.
+// Discarding a scene ends everything it owned (Scene::owner()) through the host's endOwner.
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +41,13 @@ class Input;
 
 using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 
+// What the manager needs of the engine that holds it.
+struct SceneHost {
+  Engine* engine = nullptr;                    // handed to the scenes (Scene::engine)
+  std::function<void()> requestRedraw;         // after every scene event
+  std::function<void(const Owner&)> endOwner;  // ends what a discarded scene owned
+};
+
 struct SceneOptions {
   std::string effect{};  // "" (at once) or "fade"
   double time = 0;       // ms, the whole effect
@@ -55,8 +65,8 @@ struct OverlayOptions {
 
 class SceneManager {
  public:
-  SceneManager(Engine& engine, Group& stage, Transitions& transitions, Input& input,
-               float contentWidth, float contentHeight);
+  SceneManager(SceneHost host, Group& stage, Transitions& transitions, Input& input,
+               SharedStore& shared, float contentWidth, float contentHeight);
   ~SceneManager();
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
@@ -79,9 +89,12 @@ class SceneManager {
   std::string overlayName() const { return overlay_; }
   bool changing() const { return change_ != nullptr || overlayAnim_ != nullptr; }
   Scene* find(const std::string& name) const;  // created scenes only
-  Group& group();                              // inserts it into the stage on first use
+  Group& group() { return *group_; }
 
-  SharedStore& shared() { return shared_; }
+  SharedStore& shared() { return shared_; }  // the engine's; outlives every scene
+  // The engine's shutdown: ends what every scene owned and releases the scenes, without
+  // destroy events (the app is ending); asks for scene changes are ignored from here on.
+  void discardAll();
 
  private:
   struct Change;
@@ -100,7 +113,7 @@ class SceneManager {
   void destroyScene(const std::string& name);
   void placeBlocker(bool on);
 
-  Engine& engine_;
+  SceneHost host_;
   Group& stage_;
   Transitions& transitions_;
   Input& input_;
@@ -117,7 +130,8 @@ class SceneManager {
   std::unique_ptr<OverlayAnim> overlayAnim_;
   std::vector<std::function<void()>> queued_;
   int busy_ = 0;
-  SharedStore shared_;
+  bool closing_ = false;
+  SharedStore& shared_;
 };
 
 }  // namespace eng

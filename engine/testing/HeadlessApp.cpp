@@ -141,9 +141,25 @@ void HeadlessApp::pinch(Point a0, Point b0, Point a1, Point b1, int steps) {
 
 bool HeadlessApp::key(const std::string& name, KeyPhase phase) { return engine_->key(name, phase); }
 
-bool HeadlessApp::pressKey(const std::string& name) {
-  const bool down = key(name, KeyPhase::Down);
-  const bool up = key(name, KeyPhase::Up);
+bool HeadlessApp::key(const KeyEvent& event) { return engine_->key(event); }
+
+bool HeadlessApp::pressKey(const std::string& name, KeyModifiers modifiers) {
+  KeyEvent event;
+  event.name = name;
+  event.modifiers = modifiers;
+  const bool down = key(event);
+  event.phase = KeyPhase::Up;
+  const bool up = key(event);
+  return down || up;
+}
+
+bool HeadlessApp::pressEscape() {
+  KeyEvent event;
+  event.name = "back";
+  event.escape = true;
+  const bool down = key(event);
+  event.phase = KeyPhase::Up;
+  const bool up = key(event);
   return down || up;
 }
 

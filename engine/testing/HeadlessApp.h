@@ -77,7 +77,10 @@ class HeadlessApp {
 
   // Keys: one phase, or down then up; true when a listener handled it.
   bool key(const std::string& name, KeyPhase phase);
-  bool pressKey(const std::string& name);
+  bool key(const KeyEvent& event);
+  // Down then up; with the modifiers held, or as the desktop's Escape ("back", marked escape).
+  bool pressKey(const std::string& name, KeyModifiers modifiers = {});
+  bool pressEscape();
 
   // The tree, in drawing order (parents before children, back to front).
   DisplayObject* find(const std::string& name) const;

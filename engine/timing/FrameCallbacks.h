@@ -1,9 +1,12 @@
 #pragma once
 // Callbacks run once per frame, after timers and transitions, with the frame's clock time.
-// Adding or removing from inside a callback takes effect from the next frame.
+// Adding or removing from inside a callback takes effect from the next frame. A callback with
+// an owner is dropped once the owner is gone.
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "engine/timing/Owner.h"
 
 namespace eng {
 
@@ -12,8 +15,10 @@ using FrameCallback = std::function<void(double nowMs)>;
 
 class FrameCallbacks {
  public:
-  FrameId add(FrameCallback fn);
+  FrameId add(FrameCallback fn, Owner owner = {});
   bool remove(FrameId id);
+  int removeOwner(const Owner& owner);  // returns how many were removed
+  void clear();
   bool empty() const;
   void run(double nowMs);
 
@@ -21,6 +26,7 @@ class FrameCallbacks {
   struct Entry {
     FrameId id;
     FrameCallback fn;
+    Owner owner;
     bool removed = false;
   };
   std::vector<Entry> entries_;

@@ -1,15 +1,16 @@
 #include "engine/timing/Timers.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace eng {
 
-TimerId Timers::after(double delayMs, std::function<void()> fn) {
+TimerId Timers::after(double delayMs, std::function<void()> fn, Owner owner) {
   const TimerId id = nextId_++;
   const double due = clock_.now() + std::max(0.0, delayMs);
   // Created by a callback of this step for a time already reached: wait for the next step.
   const bool heldBack = firing_ && due <= clock_.now();
-  timers_.emplace(Key{due, id}, Timer{std::move(fn), heldBack});
+  timers_.emplace(Key{due, id}, Timer{std::move(fn), std::move(owner), heldBack});
   dueOf_.emplace(id, due);
   return id;
 }
@@ -25,6 +26,21 @@ bool Timers::cancel(TimerId id) {
 void Timers::cancelAll() {
   timers_.clear();
   dueOf_.clear();
+}
+
+int Timers::cancelOwner(const Owner& owner) {
+  if (!hasOwner(owner)) return 0;
+  int n = 0;
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (sameOwner(it->second.owner, owner)) {
+      dueOf_.erase(it->first.second);
+      it = timers_.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
 }
 
 bool Timers::pending(TimerId id) const { return dueOf_.count(id) != 0; }
@@ -49,10 +65,37 @@ int Timers::fireDue() {
                            [](const auto& e) { return !e.second.heldBack; });
     if (it == timers_.end() || it->first.first > clock_.now()) break;
     std::function<void()> fn = std::move(it->second.fn);
+    const bool gone = ownerGone(it->second.owner);
     dueOf_.erase(it->first.second);
     timers_.erase(it);
+    if (gone || !fn) continue;
     ++fired;
-    if (fn) fn();
+    fn();
+  }
+  if (outer) firing_ = false;
+  return fired;
+}
+
+int Timers::fireOverdueOnce() {
+  // The list is taken first: what the callbacks add waits (a zero delay is held back for the
+  // next step), however early it is due.
+  std::vector<Key> due;
+  for (const auto& [key, timer] : timers_) {
+    if (key.first <= clock_.now()) due.push_back(key);
+  }
+  int fired = 0;
+  const bool outer = !firing_;
+  firing_ = true;
+  for (const Key& key : due) {
+    auto it = timers_.find(key);
+    if (it == timers_.end()) continue;  // cancelled by an earlier callback
+    std::function<void()> fn = std::move(it->second.fn);
+    const bool gone = ownerGone(it->second.owner);
+    dueOf_.erase(key.second);
+    timers_.erase(it);
+    if (gone || !fn) continue;
+    ++fired;
+    fn();
   }
   if (outer) firing_ = false;
   return fired;

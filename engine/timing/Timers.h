@@ -5,6 +5,9 @@
 // inside a timer callback whose due time has already been reached does not fire in the same
 // step: it waits for the next step (the next frame), so a callback that re-arms itself with a
 // zero delay never loops.
+//
+// A timer may belong to an owner (a scene, a display object): once the owner is gone the timer
+// is dropped unfired.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +15,7 @@
 #include <utility>
 
 #include "engine/timing/Clock.h"
+#include "engine/timing/Owner.h"
 
 namespace eng {
 
@@ -22,10 +26,11 @@ class Timers {
   explicit Timers(Clock& clock) : clock_(clock) {}
 
   // Calls fn once, delayMs from now (negative counts as 0).
-  TimerId after(double delayMs, std::function<void()> fn);
+  TimerId after(double delayMs, std::function<void()> fn, Owner owner = {});
   // Stops a pending timer; false when it already fired, was cancelled or never existed.
   bool cancel(TimerId id);
   void cancelAll();
+  int cancelOwner(const Owner& owner);  // returns how many were stopped
   bool pending(TimerId id) const;
   std::size_t size() const { return timers_.size(); }
 
@@ -33,12 +38,17 @@ class Timers {
   std::optional<double> nextDue() const;
   // Fires, in order, every eligible timer due at or before the clock's time. Returns how many.
   int fireDue();
+  // Fires, in due order, each timer that was due at or before the clock's time when called,
+  // once; timers they make wait for a later step even when already due. For catching up
+  // after a stall.
+  int fireOverdueOnce();
   // Starts a new step: timers held back by the rule above become eligible.
   void beginStep();
 
  private:
   struct Timer {
     std::function<void()> fn;
+    Owner owner;
     bool heldBack = false;
   };
   // Key: (due time, creation sequence), so iteration order is the firing order.

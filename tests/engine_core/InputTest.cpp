@@ -358,6 +358,44 @@ TEST_F(InputTest, KeysReachEveryListenerAndHandledSuppressesTheDefault) {
   EXPECT_TRUE(engine.key("back", KeyPhase::Up));
   EXPECT_FALSE(engine.key("x", KeyPhase::Down));
   EXPECT_EQ(calls, (Names{"first:back:up", "second:back", "first:x:down", "second:x"}));
+
+  // Escape arrives as the back key, marked, with the modifiers held.
+  KeyEvent seen;
+  in.addKeyListener([&](const KeyEvent& k) {
+    seen = k;
+    return false;
+  });
+  KeyEvent escape{.name = "back", .modifiers = {.shift = true}, .escape = true};
+  EXPECT_TRUE(engine.key(escape)) << "still the back key for the first listener";
+  EXPECT_TRUE(seen.escape);
+  EXPECT_TRUE(seen.modifiers.shift);
+  EXPECT_FALSE(seen.modifiers.ctrl);
+}
+
+TEST_F(InputTest, OneListenerOfAnObjectIsRemovedByItsHandle) {
+  auto a = rect(&engine.stage(), "a", 100, 100);
+  ListenerId second = 0;
+  const ListenerId first = a->addTouchListener([&](TouchEvent&) {
+    calls.push_back("first");
+    EXPECT_TRUE(a->removeListener(second)) << "removed during the dispatch";
+    return false;
+  });
+  second = a->addTouchListener([&](TouchEvent&) {
+    calls.push_back("second");
+    return true;
+  });
+  const ListenerId tap = a->addTapListener([&](TapEvent&) {
+    calls.push_back("tap");
+    return true;
+  });
+  engine.touch(0, TouchPhase::Began, {100, 100});
+  EXPECT_EQ(calls, Names{"first"}) << "a removed listener is not called later in the dispatch";
+  EXPECT_FALSE(a->removeListener(second));
+  EXPECT_TRUE(a->removeListener(first));
+  EXPECT_FALSE(a->hasTouchListeners());
+  EXPECT_TRUE(a->hasTapListeners());
+  EXPECT_TRUE(a->removeListener(tap));
+  EXPECT_FALSE(a->hasTapListeners());
 }
 
 TEST_F(InputTest, WheelGoesToListenersUntilOneHandlesIt) {

@@ -271,17 +271,12 @@ TEST_F(ScenesTest, SceneChangesFromHandlersRunAfterTheDispatch) {
   EXPECT_EQ(log, (Names{"b:hide will", "b:hide did", "a:show will", "a:show did"}));
 }
 
-TEST_F(ScenesTest, SceneGroupSitsBetweenEarlierAndLaterStageObjects) {
-  auto before = RectShape::create(&engine.stage(), 100, 200, 200, 400);
-  before->name = "before";
+TEST_F(ScenesTest, SceneGroupIsOnTheStageBeforeTheAppAddsAnything) {
+  ASSERT_EQ(engine.stage().numChildren(), 1u);
+  EXPECT_EQ(engine.stage().children()[0].get(), &scenes().group());
+  auto later = RectShape::create(&engine.stage(), 100, 200, 200, 400);
   scenes().gotoScene("a");
-  auto after = RectShape::create(&engine.stage(), 100, 200, 200, 400);
-  after->name = "after";
-  const auto& layers = engine.stage().children();
-  ASSERT_EQ(layers.size(), 3u);
-  EXPECT_EQ(layers[0]->name, "before");
-  EXPECT_EQ(layers[1].get(), &scenes().group());
-  EXPECT_EQ(layers[2]->name, "after");
+  EXPECT_EQ(engine.stage().children().back(), later) << "a shared view stays above the scenes";
 }
 
 TEST_F(ScenesTest, SharedStoreBelongsToTheManager) {

@@ -27,20 +27,20 @@ class TimingTest : public ::testing::Test {
 };
 
 TEST_F(TimingTest, TimersFireInDueOrderAtTheirOwnTimeAndCancelledOnesNever) {
-  at(300, "c");
-  at(100, "a");
-  at(100, "b");  // same due time: creation order
-  const TimerId cancelled = engine.timers().after(200, [this] { fired.push_back("never"); });
+  at(150, "c");
+  at(50, "a");
+  at(50, "b");  // same due time: creation order
+  const TimerId cancelled = engine.timers().after(100, [this] { fired.push_back("never"); });
   at(1000, "late");
   EXPECT_TRUE(engine.timers().cancel(cancelled));
   EXPECT_FALSE(engine.timers().cancel(cancelled)) << "a second cancel reports nothing to stop";
-  EXPECT_EQ(engine.msUntilNextTimer(), 100);
+  EXPECT_EQ(engine.msUntilNextTimer(), 50);
 
-  engine.advance(500);  // one call crossing several timers
-  EXPECT_EQ(fired, (Names{"a@100", "b@100", "c@300"}));
-  EXPECT_EQ(engine.now(), 500);
-  EXPECT_EQ(engine.msUntilNextTimer(), 500);
-  engine.advance(499);
+  engine.advance(200);  // one call crossing several timers
+  EXPECT_EQ(fired, (Names{"a@50", "b@50", "c@150"}));
+  EXPECT_EQ(engine.now(), 200);
+  EXPECT_EQ(engine.msUntilNextTimer(), 800);
+  engine.advance(799);
   EXPECT_EQ(fired.size(), 3u) << "not due until 1000";
   engine.advance(1);
   EXPECT_EQ(fired.back(), "late@1000");
@@ -152,7 +152,11 @@ TEST_F(TimingTest, CancellingLeavesValuesWhereTheyAreAndSkipsCompletion) {
     return engine.transitions().to(r, o);
   };
   const TransitionId one = move(a, 100);
-  move(a, 100);  // a second one on a, for cancelFor
+  TransitionOptions down;  // a second one on a, of another property, for cancelFor
+  down.time = 100;
+  down.y = 100;
+  down.onComplete = [&] { ++completions; };
+  engine.transitions().to(a, down);
   move(b, 100);
   engine.advance(50);
   EXPECT_TRUE(engine.transitions().cancel(one));
@@ -160,6 +164,7 @@ TEST_F(TimingTest, CancellingLeavesValuesWhereTheyAreAndSkipsCompletion) {
   EXPECT_EQ(engine.transitions().cancelFor(a.get()), 1);
   engine.advance(100);
   EXPECT_NEAR(a->x, 50, 1e-3) << "a stays where the cancel left it";
+  EXPECT_NEAR(a->y, 50, 1e-3);
   EXPECT_EQ(b->x, 100);
   EXPECT_EQ(completions, 1);
 
@@ -215,6 +220,193 @@ TEST_F(TimingTest, CompletionMayStartTheNextTransition) {
   EXPECT_NEAR(r->y, 50, 1e-3);
   engine.advance(50);
   EXPECT_EQ(r->y, 100);
+}
+
+TEST_F(TimingTest, TheNewestStartOfAPropertyWins) {
+  auto r = RectShape::create(&engine.stage(), 0, 0, 10, 10);
+  auto fade = [&](float to, double time, double delay = 0) {
+    TransitionOptions o;
+    o.time = time;
+    o.delay = delay;
+    o.alpha = to;
+    return engine.transitions().to(r, o);
+  };
+
+  // A screen hides everything at once and shows some of it at once, in one frame, while an
+  // earlier fade of the same object still runs: the shows hold.
+  fade(0, 200);
+  engine.advance(16);
+  fade(0, 0);
+  fade(1, 0);
+  EXPECT_EQ(r->alpha, 1);
+  engine.advance(16);
+  EXPECT_EQ(r->alpha, 1) << "the older fade went on writing";
+  EXPECT_TRUE(engine.transitions().empty());
+
+  // A fade chained after another by its delay takes over when it begins, not before.
+  r->alpha = 1;
+  fade(0, 100);
+  const TransitionId back = fade(1, 100, 100);
+  engine.advance(50);
+  EXPECT_NEAR(r->alpha, 0.5f, 1e-3) << "the delayed one must not stop the running one";
+  engine.advance(100);
+  EXPECT_NEAR(r->alpha, 0.5f, 1e-3) << "half way back up";
+  engine.advance(100);
+  EXPECT_EQ(r->alpha, 1);
+  EXPECT_FALSE(engine.transitions().running(back));
+
+  // Taking one property leaves the others of the older transition running, and its
+  // completion with them; one that loses every property is cancelled.
+  int completions = 0;
+  TransitionOptions both;
+  both.time = 100;
+  both.x = 100;
+  both.alpha = 0;
+  both.onComplete = [&] { ++completions; };
+  engine.transitions().to(r, both);
+  const TransitionId alphaOnly = fade(0.5f, 50);
+  engine.advance(100);
+  EXPECT_EQ(r->x, 100);
+  EXPECT_EQ(r->alpha, 0.5f);
+  EXPECT_EQ(completions, 1);
+  TransitionOptions xOnly;
+  xOnly.time = 100;
+  xOnly.x = 0;
+  xOnly.onComplete = [&] { ++completions; };
+  const TransitionId lost = engine.transitions().to(r, xOnly);
+  engine.transitions().to(r, TransitionOptions{.time = 0, .x = 50});
+  EXPECT_FALSE(engine.transitions().running(lost));
+  engine.advance(200);
+  EXPECT_EQ(r->x, 50);
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(engine.transitions().running(alphaOnly));
+
+  // Setter properties take part too.
+  engine.transitions().to(
+      r, {.time = 100, .extra = {tweenVia(r, &ShapeObject::width, &ShapeObject::setWidth, 40)}});
+  engine.transitions().to(
+      r, {.time = 0, .extra = {tweenVia(r, &ShapeObject::width, &ShapeObject::setWidth, 5)}});
+  engine.advance(50);
+  EXPECT_EQ(r->width(), 5);
+}
+
+TEST_F(TimingTest, CancellingHoldsFromInsideACompletionOfTheSameStep) {
+  auto r = RectShape::create(&engine.stage(), 0, 0, 10, 10);
+  Names done;
+  TransitionId second = 0;
+  bool cancelled = false;
+  TransitionOptions first{.time = 100, .x = 10};
+  first.onComplete = [&] {
+    done.push_back("first");
+    cancelled = engine.transitions().cancel(second);
+  };
+  engine.transitions().to(r, first);
+  TransitionOptions other{.time = 100, .y = 10};
+  other.onComplete = [&] { done.push_back("second"); };
+  second = engine.transitions().to(r, other);
+  engine.advance(100);  // both end in this step
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(done, Names{"first"});
+
+  // The same for the cancels by object, tag and owner, and cancelAll.
+  auto owner = std::make_shared<int>(0);
+  struct Case {
+    const char* what;
+    std::function<void(TransitionOptions&)> mark;
+    std::function<int()> cancel;
+  };
+  const Case cases[] = {
+      {"object", [](TransitionOptions&) {},
+       [&] { return engine.transitions().cancelFor(r.get()); }},
+      {"tag", [](TransitionOptions& o) { o.tag = "story"; },
+       [&] { return engine.transitions().cancelTag("story"); }},
+      {"owner", [&](TransitionOptions& o) { o.owner = owner; },
+       [&] { return engine.transitions().cancelOwner(owner); }},
+      {"all", [](TransitionOptions&) {}, [&] { return engine.transitions().cancelAll(); }},
+  };
+  for (const Case& c : cases) {
+    done.clear();
+    int stopped = 0;
+    TransitionOptions a{.time = 100, .x = 20};
+    a.onComplete = [&] {
+      done.push_back("a");
+      stopped = c.cancel();
+    };
+    engine.transitions().to(nullptr, {.time = 100, .onComplete = a.onComplete});
+    TransitionOptions b{.time = 100, .y = 20};
+    b.onComplete = [&] { done.push_back("b"); };
+    c.mark(b);
+    engine.transitions().to(r, b);
+    engine.advance(100);
+    EXPECT_EQ(done, Names{"a"}) << c.what;
+    EXPECT_EQ(stopped, 1) << c.what;
+  }
+}
+
+TEST_F(TimingTest, StepCallbackTagsOwnersAndTheSystemsOwnFades) {
+  auto r = RectShape::create(&engine.stage(), 0, 0, 10, 10);
+  std::vector<float> progress;
+  engine.transitions().to(r, {.time = 100,
+                              .easing = easing::inQuad,
+                              .onStep = [&](float p) { progress.push_back(p); },
+                              .x = 100});
+  for (int i = 0; i < 3; ++i) engine.advance(50);
+  EXPECT_EQ(progress, (std::vector<float>{0.25f, 1}));
+
+  auto scene = std::make_shared<char>();
+  const TransitionId story = engine.transitions().to(r, {.time = 100, .x = 0, .tag = "story"});
+  const TransitionId owned = engine.transitions().to(r, {.time = 100, .y = 9, .owner = scene});
+  const TransitionId fade = engine.transitions().to(r, {.time = 100, .alpha = 0, .system = true});
+  EXPECT_EQ(engine.transitions().cancelTag("story"), 1);
+  EXPECT_EQ(engine.transitions().cancelTag("story"), 0);
+  EXPECT_TRUE(engine.transitions().running(owned));
+  scene.reset();  // its owner is gone: it ends quietly
+  engine.advance(10);
+  EXPECT_FALSE(engine.transitions().running(owned));
+  EXPECT_FALSE(engine.transitions().running(story));
+  EXPECT_EQ(engine.transitions().cancelAll(), 0) << "the system's fade is not the app's";
+  EXPECT_TRUE(engine.transitions().running(fade));
+}
+
+TEST_F(TimingTest, WhatAnOwnerStartedEndsWithIt) {
+  auto owner = std::make_shared<char>();
+  auto other = std::make_shared<char>();
+  int calls = 0;
+  engine.timers().after(
+      10, [&] { ++calls; }, owner);
+  engine.timers().after(
+      10, [&] { ++calls; }, other);
+  engine.frames().add([&](double) { ++calls; }, owner);
+  engine.input().addKeyListener([&](const KeyEvent&) { return ++calls > 0; }, owner);
+  engine.input().addEventListener(
+      "e", [&](const nlohmann::json&) { ++calls; }, owner);
+
+  engine.endOwner(other);
+  owner.reset();
+  engine.advance(20);
+  EXPECT_FALSE(engine.key("a", KeyPhase::Down));
+  engine.input().dispatchEvent("e");
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(engine.isAnimating());
+}
+
+TEST_F(TimingTest, AfterAStallEachTimerFiresOnceAndPlaybackGoesOn) {
+  int ticks = 0;
+  std::function<void()> tick = [&] {
+    ++ticks;
+    engine.timers().after(20, tick);  // the 20 ms playback tick
+  };
+  engine.timers().after(20, tick);
+  at(500, "once");
+  engine.advance(100);
+  EXPECT_EQ(ticks, 5) << "short steps fire every tick on the way";
+
+  engine.advance(3000);  // a blocking call held the loop for three seconds
+  EXPECT_EQ(ticks, 6) << "one tick for the stall, not a burst of 150";
+  EXPECT_EQ(fired, Names{"once@3100"});
+  EXPECT_EQ(engine.msUntilNextTimer(), 20);
+  engine.advance(40);
+  EXPECT_EQ(ticks, 8) << "and the playback goes on from there";
 }
 
 TEST_F(TimingTest, FrameCallbacksRunOncePerAdvanceWithTheFrameTime) {

@@ -296,10 +296,11 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
   return e;
 }
 
-SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
   return e;
 }
 
@@ -429,7 +430,28 @@ TEST(EventTranslator, KeyNames) {
       EXPECT_EQ(out[0].kind, PlatformEvent::Kind::Key) << c.name;
       EXPECT_EQ(out[0].key, c.name);
       EXPECT_EQ(out[0].keyDown, type == SDL_KEYDOWN) << c.name;
+      EXPECT_EQ(out[0].escape, c.sym == SDLK_ESCAPE) << c.name;
     }
+  }
+}
+
+TEST(EventTranslator, KeysCarryTheirModifiers) {
+  struct Case {
+    Uint16 mod;
+    bool shift, ctrl, alt, meta;
+  };
+  const Case cases[] = {{KMOD_NONE, false, false, false, false},
+                        {KMOD_LSHIFT, true, false, false, false},
+                        {KMOD_RCTRL | KMOD_LALT, false, true, true, false},
+                        {KMOD_LGUI | KMOD_CAPS, false, false, false, true}};
+  eng::EventTranslator t = translator(false);
+  for (const Case& c : cases) {
+    std::vector<PlatformEvent> out = t.translate(keyEvent(SDL_KEYDOWN, SDLK_s, c.mod), {});
+    ASSERT_EQ(out.size(), 1u);
+    const eng::KeyModifiers& m = out[0].modifiers;
+    EXPECT_EQ(std::vector<bool>({m.shift, m.ctrl, m.alt, m.meta}),
+              std::vector<bool>({c.shift, c.ctrl, c.alt, c.meta}))
+        << "mod " << c.mod;
   }
 }
 

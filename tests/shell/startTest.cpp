@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/shell/appContext.h"
 #include "appRun.h"
@@ -27,7 +28,8 @@ TEST(StartTest, FirstStartStoresTheFreshStateBeforeAnyScreenThenShowsTheQuotatio
     EXPECT_EQ(*state, nlohmann::json::parse(
                           R"({"chapterUnlockedData":[true],"levelUnlockedData":[true]})"));
     EXPECT_TRUE(ctx.engine.scenes().currentScene().empty());
-    EXPECT_EQ(ctx.engine.stage().numChildren(), 2u) << "only the hidden progress bar";
+    EXPECT_EQ(ctx.engine.stage().numChildren(), 3u)
+        << "only the scene manager's group and the hidden progress bar";
     // What the controller puts on the stage lies above the background laid later.
     eng::RectShape::create(&ctx.engine.stage(), 0, 0, 10, 10)->name = "controllerView";
   };
@@ -40,6 +42,31 @@ TEST(StartTest, FirstStartStoresTheFreshStateBeforeAnyScreenThenShowsTheQuotatio
   EXPECT_EQ(top.front()->name, "background");
   EXPECT_NE(app->find("controllerView"), nullptr);
   ASSERT_NE(appContext::of(app->engine()), nullptr);
+}
+
+TEST(StartTest, StageLiesInItsStatedOrderWhateverOrderTheControllerBuildsIn) {
+  startHooks hooks;
+  hooks.loadSimulationController = [](appContext& ctx) {
+    // Made the way the workspace makes them: shared views straight on the stage, the diagram
+    // and its sensor in an order of their own.
+    eng::Group& stage = ctx.engine.stage();
+    eng::Group::create(&stage)->name = "visualsGroup";
+    eng::RectShape::create(&stage, 0, 0, ctx.W, ctx.H)->name = "zoomSensor";
+    eng::Group::create(&stage)->name = "simUI";
+    eng::Group::create(&stage)->name = "graphGroup";
+  };
+  auto app = startApp({}, hooks);
+  std::vector<std::string> names;
+  for (const auto& child : app->stage().children()) names.push_back(child->name);
+  const std::vector<std::string> expected = {
+      "background",        "zoomSensor",       "visualsGroup", "sceneManager",
+      "progressBar.track", "progressBar.fill", "simUI",        "graphGroup"};
+  EXPECT_EQ(names, expected);
+
+  // The first screen lies above the diagram and under the control row.
+  const eng::DisplayObject* quote = app->find("quoteScene");
+  ASSERT_NE(quote, nullptr);
+  EXPECT_EQ(quote->parent(), &app->scenes().group());
 }
 
 TEST(StartTest, UnreadableStateCountsAsAFirstStart) {
