@@ -46,21 +46,17 @@ void layBackground(appContext& ctx) {
   ctx.engine.stage().insertAt(0, background);
 }
 
-// Puts the objects of kStageOrder at the bottom in that order, then the scene manager's group;
-// everything else keeps its order above them.
+// Puts the stage-level objects named in kStageOrder at the bottom, in that order; the others
+// keep their order above them.
 void orderStage(appContext& ctx) {
   eng::Group& stage = ctx.engine.stage();
   size_t next = 0;
-  auto place = [&](const std::shared_ptr<eng::DisplayObject>& object) {
-    stage.insertAt(next++, object);
-  };
   for (const char* name : kStageOrder) {
     const auto children = stage.children();  // a copy: placing reorders the list
     for (const auto& child : children) {
-      if (child->name == name) place(child);
+      if (child->name == name) stage.insertAt(next++, child);
     }
   }
-  place(ctx.engine.scenes().group().handle());
 }
 
 }  // namespace

@@ -12,12 +12,13 @@
 //     otherwise `quoteScene`;
 //  8. the app-wide key handler: "back" and "b" are consumed in every phase, nothing else.
 //
-// The stage, bottom to top (kStageOrder; set once the controller is loaded and the background
-// laid): the background; the zoom sensor; the diagram; the scene manager's group (scene views,
-// then overlays); then every other shared view in the order it was made (control row, graph
-// panel, slider panel, info card, progress bar), each bringing itself to the front when shown.
-// The scene manager's group is on the stage from the engine's start, so what the controller
-// builds at stage level lies above the screens unless it is named in kStageOrder.
+// The stage, bottom to top, is kStageOrder, set once the controller is loaded and the
+// background laid: the background; the zoom sensor; the diagram; the scene manager's group
+// (scene views, then overlays); then the shared views (control row, graph panel, slider
+// panel, info card, progress bar). Stage-level objects of other names stay above those, in the
+// order they were made. The scene manager's group is on the stage from the engine's start, so
+// the controller may build at stage level in any order; the shared views and overlays that
+// must lie on top when shown bring themselves to the front.
 #include <filesystem>
 #include <functional>
 
@@ -26,8 +27,9 @@
 
 namespace app {
 
-// Stage-level objects, by name, that lie beneath the scene manager's group, bottom first.
-inline constexpr const char* kStageOrder[] = {"background", "zoomSensor", "visualsGroup"};
+inline constexpr const char* kStageOrder[] = {
+    "background", "zoomSensor",  "visualsGroup", "sceneManager",      "simUI",
+    "graphGroup", "sliderPanel", "onTapGroup",   "progressBar.track", "progressBar.fill"};
 
 struct startHooks {
   // Step 3: builds the live model, the shared views and the controller, and leaves the

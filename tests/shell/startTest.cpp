@@ -52,15 +52,16 @@ TEST(StartTest, StageLiesInItsStatedOrderWhateverOrderTheControllerBuildsIn) {
     eng::Group& stage = ctx.engine.stage();
     eng::Group::create(&stage)->name = "visualsGroup";
     eng::RectShape::create(&stage, 0, 0, ctx.W, ctx.H)->name = "zoomSensor";
-    eng::Group::create(&stage)->name = "simUI";
     eng::Group::create(&stage)->name = "graphGroup";
+    eng::Group::create(&stage)->name = "simUI";
+    eng::Group::create(&stage)->name = "laterView";
   };
   auto app = startApp({}, hooks);
   std::vector<std::string> names;
   for (const auto& child : app->stage().children()) names.push_back(child->name);
   const std::vector<std::string> expected = {
-      "background",        "zoomSensor",       "visualsGroup", "sceneManager",
-      "progressBar.track", "progressBar.fill", "simUI",        "graphGroup"};
+      "background", "zoomSensor",        "visualsGroup",     "sceneManager", "simUI",
+      "graphGroup", "progressBar.track", "progressBar.fill", "laterView"};
   EXPECT_EQ(names, expected);
 
   // The first screen lies above the diagram and under the control row.
