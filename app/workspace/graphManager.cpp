@@ -1,8 +1,60 @@
 #include "app/workspace/graphManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/model/evalModule.h"
+#include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/workspace/graphNumberFormat.h"
+#include "app/workspace/variableVisual.h"
+#include "app/workspace/visualManager.h"
+#include "engine/base/Log.h"
 
 namespace app {
+
+namespace {
+
+constexpr eng::Color kPanelColour{254 / 255.0f, 255 / 255.0f, 207 / 255.0f, 1};
+constexpr eng::Color kAxisColour{0, 0, 0, 0.4f};
+constexpr eng::Color kGridColour{0, 0, 0, 0.1f};
+constexpr eng::Color kAxisTextColour{0, 0, 0, 0.4f};
+constexpr eng::Color kLegendColour{0, 0, 0, 0.7f};
+constexpr eng::Color kClear{0, 0, 0, 0};
+constexpr const char* kFont = "RobotoCondensed-Regular";
+constexpr float kTabAlphaOff = 0.6f;
+constexpr float kBaselineAlpha = 0.3f;
+// More time points than this are not drawn (a time step far below the run time).
+constexpr double kMaxPoints = 100000;
+
+std::shared_ptr<eng::LineShape> straightLine(eng::Group* parent, eng::Point a, eng::Point b,
+                                             eng::Color colour, float width) {
+  auto line = eng::LineShape::create(parent, a, b);
+  line->setStrokeColor(colour);
+  line->strokeWidth = width;
+  return line;
+}
+
+std::shared_ptr<eng::TextObject> axisText(eng::Group* parent, const std::string& text, float x,
+                                          float y, float size, const std::string& name) {
+  auto t = eng::TextObject::create(parent, text, x, y, kFont, size);
+  t->setFillColor(kAxisTextColour);
+  t->name = name;
+  return t;
+}
+
+// The value of a series at a time key, when the data holds a finite one.
+std::optional<double> valueAt(const runDataPtr& data, const std::string& key,
+                              const std::string& varKey) {
+  if (!data) return std::nullopt;
+  auto record = data->find(key);
+  if (record == data->end()) return std::nullopt;
+  auto value = record->second.find(varKey);
+  if (value == record->second.end() || !std::isfinite(value->second)) return std::nullopt;
+  return value->second;
+}
+
+}  // namespace
 
 const std::vector<plotDefinition>& graphManagerModule::plotDefinitions() {
   static const std::vector<plotDefinition> defs = {
@@ -19,30 +71,540 @@ const std::vector<plotDefinition>& graphManagerModule::plotDefinitions() {
   return defs;
 }
 
+void graphTab::setText(const std::string& text) {
+  if (buttonText) buttonText->setText(text);
+}
+
 graphManagerModule::graphManagerModule(appContext& ctx) : ctx_(ctx) {
   w_ = ctx.W;
   h_ = ctx.H;
   c_ = ctx.ARCorrection();
-  boundaryHeight = 0.45f * w_ * c_;
+  boundaryHeight = 0.45f * unit();
+
+  eng::SharedStore& shared = ctx.engine.shared();
+  if (const auto* model = shared.get<std::shared_ptr<modelClass>>("theModel")) {
+    model_ = *model;
+  } else if (const auto* file = shared.get<std::shared_ptr<theModelFileModule>>("theModel")) {
+    model_ = *file;
+  }
+  if (const auto* runTime = shared.get<double>("runTime")) runTime_ = *runTime;
+  if (const auto* timeStep = shared.get<double>("timeStep")) timeStep_ = *timeStep;
+
+  const bool firstSimDone = ctx.appData.get("firstSimDone");
+  baselineHidden = !firstSimDone;
+  calloutEnabled = firstSimDone;
+
+  rangeOf = [&ctx](const std::string& visualKey) -> std::optional<graphRange> {
+    if (!ctx.visualManager) return std::nullopt;
+    const variableVisual* v = ctx.visualManager->variable(visualKey);
+    if (v == nullptr) return std::nullopt;
+    return graphRange{v->personalMinValue, v->personalMaxValue, v->baselinePersonalMinValue,
+                      v->baselinePersonalMaxValue};
+  };
+
+  graphGroup = eng::Group::create(&ctx.engine.stage());
+  graphGroup->name = "graphGroup";
+  // Bottom to top: the tabs, the background with axes and grid, the plots.
+  const auto& defs = plotDefinitions();
+  for (size_t i = 0; i < defs.size(); ++i) buildTab(defs[i], static_cast<int>(i) + 1);
+  buildInfra();
+  for (size_t i = 0; i < defs.size(); ++i) buildPlot(defs[i], static_cast<int>(i) + 1);
+  plotGroups.at("purchasingPower").group->isVisible = false;
+  selectTab(tabs.front());
+
+  graphGroup->toFront();
+  graphGroup->isVisible = false;
+  hide();
 }
 
-graphManagerModule::~graphManagerModule() = default;
+graphManagerModule::~graphManagerModule() { cancelSlide(); }
 
-void graphManagerModule::takeBaselineData(const runDataPtr& data) { baselineData = data; }
-void graphManagerModule::drawBaselinePlot() {}
-void graphManagerModule::takeRunData(const runDataPtr& data) { runData = data; }
-void graphManagerModule::setScales() {}
-void graphManagerModule::drawRunPlotAtTime(const std::string&, double) { calloutEnabled = true; }
-void graphManagerModule::removeRunPlot() { calloutEnabled = false; }
-void graphManagerModule::resetLegendText() {}
-void graphManagerModule::showThisPlot(const std::string&) {}
-void graphManagerModule::show() { graphShown = true; }
-void graphManagerModule::hide() { graphShown = false; }
-void graphManagerModule::toggleVisibility(bool) {}
-void graphManagerModule::showBaseline() { baselineHidden = false; }
-void graphManagerModule::hideBaseline() { baselineHidden = true; }
-double graphManagerModule::getAGoodNumberValue(double v) { return v; }
-std::string graphManagerModule::getAGoodNumberString(double) { return ""; }
-void graphTab::setText(const std::string&) {}
+graphManagerModule& graphManagerModule::load(appContext& ctx) {
+  if (!ctx.graphManager) ctx.graphManager = std::make_shared<graphManagerModule>(ctx);
+  return *ctx.graphManager;
+}
+
+bool graphManagerModule::hasVariable(const std::string& varKey) const {
+  return model_ && model_->find(varKey) != nullptr;
+}
+
+// ---- building ---------------------------------------------------------------------------------
+
+void graphManagerModule::buildInfra() {
+  const float u = unit();
+  const float P = boundaryHeight;
+  graphInfra.group = eng::Group::create(graphGroup.get());
+  graphInfra.group->name = "graphInfra";
+
+  auto bkg = eng::RectShape::create(graphInfra.group.get(), w_ / 2, h_ - P / 2, w_, P);
+  bkg->setFillColor(kPanelColour);
+  bkg->setStrokeColor({0, 0, 0, 1});
+  bkg->strokeWidth = 0.005f * w_;
+  bkg->name = "graphBackground";
+  // Every touch that starts on the panel stays with it, and taps stop here: nothing under the
+  // panel reacts to it.
+  bkg->addTouchListener([this, raw = bkg.get()](eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Began) ctx_.engine.input().setFocus(raw, e.id);
+    return true;
+  });
+  bkg->addTapListener([](eng::TapEvent&) { return true; });
+  graphInfra.background = bkg;
+
+  // The strip in the panel colour that covers the panel's top border under the chosen tab.
+  const float border = 0.005f * w_;
+  graphInfra.blank =
+      eng::RectShape::create(graphInfra.group.get(), w_ / 2, h_ - P, 0.3f * u, 2 * border);
+  graphInfra.blank->setFillColor(kPanelColour);
+  graphInfra.blank->name = "blank";
+
+  graphInfra.xO = 0.04f * u;
+  graphInfra.yO = h_ - 0.05f * u;
+  graphInfra.xAxisLength = w_ - 0.08f * u;
+  graphInfra.yAxisLength = P - 0.13f * u;
+  const float xO = graphInfra.xO;
+  const float yO = graphInfra.yO;
+  const float xLen = graphInfra.xAxisLength;
+  const float yLen = graphInfra.yAxisLength;
+
+  auto grid = eng::Group::create(graphInfra.group.get());
+  grid->name = "graphGrid";
+  for (int i = 0; i <= 10; ++i) {
+    const float x = xO + xLen * static_cast<float>(i) / 10;
+    const float y = yO - yLen * static_cast<float>(i) / 10;
+    straightLine(grid.get(), {x, yO}, {x, yO - yLen}, kGridColour, 0.003f * u);
+    straightLine(grid.get(), {xO, y}, {xO + xLen, y}, kGridColour, 0.003f * u);
+  }
+  straightLine(graphInfra.group.get(), {xO, yO}, {xO + xLen, yO}, kAxisColour, 0.005f * u)->name =
+      "xAxis";
+  straightLine(graphInfra.group.get(), {xO, yO}, {xO, yO - yLen}, kAxisColour, 0.005f * u)->name =
+      "yAxis";
+
+  const float textY = yO + 0.025f * u;
+  graphInfra.xAxisLabel =
+      axisText(graphInfra.group.get(), "Years", xO + xLen / 2, textY, 0.035f * u, "xAxisLabel");
+  graphInfra.xAxisMax = axisText(graphInfra.group.get(), evalModule::textForm(runTime_), xO + xLen,
+                                 textY, 0.035f * u, "xAxisMax");
+  graphInfra.originLabel =
+      axisText(graphInfra.group.get(), "(0,0)", xO, textY, 0.025f * u, "originLabel");
+}
+
+void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
+  const float u = unit();
+  const float xLen = graphInfra.xAxisLength;
+  const float yLen = graphInfra.yAxisLength;
+  graphPlot& plot = plotGroups[def.plotKey];
+  plot.plotKey = def.plotKey;
+  plot.varList = def.varList;
+  plot.index = index;
+  plot.group = eng::Group::create(graphGroup.get());
+  plot.group->name = def.plotKey;
+  plot.group->x = graphInfra.xO;
+  plot.group->y = graphInfra.yO;
+  eng::Group* g = plot.group.get();
+
+  plot.sensor = eng::RectShape::create(g, xLen / 2, -yLen / 2, xLen, yLen);
+  plot.sensor->isVisible = false;
+  plot.sensor->isHitTestable = true;
+  plot.sensor->name = def.plotKey + ".sensor";
+  plot.sensor->addTouchListener([this, key = def.plotKey](eng::TouchEvent& e) {
+    return onSensorTouch(plotGroups.at(key), e);
+  });
+
+  plot.baselineLayer = eng::Group::create(g);
+  plot.baselineLayer->name = def.plotKey + ".baselineLayer";
+  plot.runLayer = eng::Group::create(g);
+  plot.runLayer->name = def.plotKey + ".runLayer";
+
+  plot.yAxisLabel =
+      axisText(g, def.yAxisLabel, -0.02f * u, -yLen / 2, 0.035f * u, def.plotKey + ".yAxisLabel");
+  plot.yAxisLabel->rotation = -90;
+  plot.yAxisValue = axisText(g, "", 0, -yLen - 0.025f * u, 0.035f * u, def.plotKey + ".yAxisValue");
+
+  const size_t n = def.varList.size();
+  for (size_t i = 0; i < n; ++i) {
+    const graphSeries& s = def.varList[i];
+    auto ring = eng::CircleShape::create(g, 0, 0, 0.012f * u);
+    ring->setFillColor(kClear);
+    ring->setStrokeColor(s.color);
+    ring->strokeWidth = 0.007f * u;
+    ring->isVisible = false;
+    ring->name = def.plotKey + ".calloutCircles." + s.varKey;
+    plot.calloutCircles.push_back(ring);
+
+    const float x = xLen * static_cast<float>(i + 1) / static_cast<float>(n + 1);
+    auto legend = eng::TextObject::create(g, s.title, x, -yLen - 0.045f * u, kFont, 0.04f * u);
+    legend->setFillColor(kLegendColour);
+    legend->name = def.plotKey + ".legendText." + s.varKey;
+    ctx_.textModule.underline(*legend, s.color, 0.007f * u);
+    plot.legendText.push_back(legend);
+  }
+  setLegendToTitles(plot);
+}
+
+void graphManagerModule::buildTab(const plotDefinition& def, int index) {
+  const float u = unit();
+  const float tabW = 0.3f * u;
+  const float tabH = 0.09f * u;
+  graphTab tab;
+  tab.plotGroup = def.plotKey;
+  tab.group = eng::Group::create(graphGroup.get());
+  tab.group->name = def.plotKey + ".tab";
+  // Tab 1 ends and tab 2 starts at the middle; the lower 30 % lies behind the panel's top edge.
+  const float cx = w_ / 2 + (index == 1 ? -tabW / 2 : tabW / 2);
+  const float cy = h_ - boundaryHeight - 0.2f * tabH;
+  tab.buttonBkg = eng::RoundedRectShape::create(tab.group.get(), cx, cy, tabW, tabH, 0.02f * u);
+  tab.buttonBkg->setFillColor(kPanelColour);
+  tab.buttonBkg->setStrokeColor({0, 0, 0, 1});
+  tab.buttonBkg->strokeWidth = 0.005f * w_;
+  tab.buttonBkg->name = def.plotKey + ".tab.buttonBkg";
+  tab.buttonText = eng::TextObject::create(tab.group.get(), def.tabText, cx, cy - 0.1f * tabH,
+                                           kFont, 0.035f * u);
+  tab.buttonText->setFillColor({0, 0, 0, 1});
+  tab.buttonText->name = def.plotKey + ".tab.buttonText";
+
+  eng::Group* raw = tab.group.get();
+  tab.group->addTouchListener([this, raw](eng::TouchEvent& e) {
+    if (e.phase == eng::TouchPhase::Began) ctx_.engine.input().setFocus(raw, e.id);
+    return true;
+  });
+  tab.group->addTapListener([this, key = def.plotKey](eng::TapEvent&) {
+    showThisPlot(key);
+    return true;
+  });
+  tabs.push_back(tab);
+}
+
+// ---- legends, tabs, slides, baseline visibility ---------------------------------------------
+
+void graphManagerModule::setLegendToTitles(graphPlot& plot) {
+  const bool single = plot.varList.size() == 1;
+  for (size_t i = 0; i < plot.legendText.size(); ++i) {
+    auto& text = *plot.legendText[i];
+    text.setText(plot.varList[i].title);
+    text.isVisible = !single;
+    ctx_.textModule.resetUnderline(text);
+    if (const appFields* f = ctx_.fields.find(text); f && f->underline) {
+      f->underline->isVisible = !single;
+    }
+  }
+}
+
+void graphManagerModule::resetLegendText() {
+  for (auto& [key, plot] : plotGroups) setLegendToTitles(plot);
+}
+
+void graphManagerModule::selectTab(graphTab& tab) {
+  for (auto& [key, plot] : plotGroups) plot.group->isVisible = false;
+  for (auto& t : tabs) t.group->alpha = kTabAlphaOff;
+  plotGroups.at(tab.plotGroup).group->isVisible = true;
+  tab.group->alpha = 1;
+  graphInfra.blank->x = tab.buttonBkg->x;
+}
+
+void graphManagerModule::showThisPlot(const std::string& plotKey) {
+  for (auto& tab : tabs) {
+    if (tab.plotGroup == plotKey) {
+      selectTab(tab);
+      return;
+    }
+  }
+}
+
+void graphManagerModule::cancelSlide() {
+  if (slide_ != 0) ctx_.engine.transitions().cancel(slide_);
+  slide_ = 0;
+}
+
+void graphManagerModule::show() {
+  graphGroup->toFront();
+  cancelSlide();
+  eng::TransitionOptions o;
+  o.time = kSlideMs;
+  o.y = 0;
+  o.onComplete = [this] {
+    slide_ = 0;
+    graphShown = true;
+    if (inStory) {
+      ctx_.engine.input().dispatchEvent(
+          kEventName, {{"name", kEventName}, {"params", {{"graphShowComplete", true}}}});
+    }
+  };
+  slide_ = ctx_.engine.transitions().to(graphGroup, o);
+}
+
+void graphManagerModule::hide() {
+  cancelSlide();
+  graphShown = false;
+  eng::TransitionOptions o;
+  o.time = kSlideMs;
+  o.y = 1.5f * boundaryHeight;
+  o.onComplete = [this] {
+    slide_ = 0;
+    toggleVisibility(true);
+  };
+  slide_ = ctx_.engine.transitions().to(graphGroup, o);
+}
+
+void graphManagerModule::toggleVisibility(bool visible) { graphGroup->isVisible = visible; }
+
+void graphManagerModule::showBaseline() {
+  baselineHidden = false;
+  for (auto& [key, plot] : plotGroups) {
+    for (auto& [var, line] : plot.baselinePlots) line.group->isVisible = true;
+  }
+}
+
+void graphManagerModule::hideBaseline() {
+  baselineHidden = true;
+  for (auto& [key, plot] : plotGroups) {
+    for (auto& [var, line] : plot.baselinePlots) line.group->isVisible = false;
+  }
+}
+
+// ---- data and scales --------------------------------------------------------------------------
+
+void graphManagerModule::takeBaselineData(const runDataPtr& data) {
+  baselineData = data;
+  setScales();
+}
+
+void graphManagerModule::takeRunData(const runDataPtr& data) {
+  runData = data;
+  setScales();
+  drawBaselinePlot();
+}
+
+void graphManagerModule::setScales() {
+  for (auto& [key, plot] : plotGroups) setScales(plot);
+}
+
+void graphManagerModule::setScales(graphPlot& plot) {
+  bool met = false;
+  double low = 0;
+  double high = 0;
+  auto meet = [&](const std::optional<double>& v, bool isLow) {
+    if (!v) return;
+    if (!met) {
+      low = high = *v;
+      met = true;
+    }
+    // NaN must not vanish in a comparison: it leaves the plot without a scale.
+    if (std::isnan(*v)) {
+      (isLow ? low : high) = *v;
+    } else if (isLow && !std::isnan(low)) {
+      low = std::min(low, *v);
+    } else if (!isLow && !std::isnan(high)) {
+      high = std::max(high, *v);
+    }
+  };
+  for (const graphSeries& s : plot.varList) {
+    if (!hasVariable(s.varKey)) {
+      eng::logLine("graphManager: no variable " + s.varKey + " Not setting scales");
+      continue;
+    }
+    const std::optional<graphRange> r = rangeOf ? rangeOf(s.visualKey) : std::nullopt;
+    if (!r) continue;
+    meet(r->personalMinValue, true);
+    meet(r->baselinePersonalMinValue, true);
+    meet(r->personalMaxValue, false);
+    meet(r->baselinePersonalMaxValue, false);
+  }
+  const double oldX = plot.xAxisScale;
+  const double oldY = plot.yAxisScale;
+  high *= 1.2;
+  if (met) {
+    eng::logLine("graph scales " + evalModule::textForm(low) + " " + evalModule::textForm(high));
+  }
+  plot.minValue = low;
+  plot.maxValue = getAGoodNumberValue(high);
+  if (met) {
+    eng::logLine("graph scales " + evalModule::textForm(low) + " " +
+                 evalModule::textForm(plot.maxValue));
+  }
+  const bool usable = met && std::isfinite(plot.maxValue) && plot.maxValue > 0 && runTime_ > 0 &&
+                      std::isfinite(runTime_);
+  if (usable) {
+    plot.yAxisScale = graphInfra.yAxisLength / plot.maxValue;
+    plot.xAxisScale = graphInfra.xAxisLength / runTime_;
+    plot.yAxisValue->setText(getAGoodNumberString(plot.maxValue));
+  } else {
+    plot.maxValue = 0;
+    plot.yAxisScale = 0;
+    plot.xAxisScale = 0;
+    plot.yAxisValue->setText("");
+  }
+  // Lines already drawn follow the new scale, so that a line and its axis never disagree.
+  if (plot.xAxisScale != oldX || plot.yAxisScale != oldY) redrawLines(plot);
+}
+
+// ---- lines ------------------------------------------------------------------------------------
+
+seriesLine graphManagerModule::newLine(graphPlot& plot, const std::string& varKey, bool baseline) {
+  seriesLine line;
+  line.group = eng::Group::create(baseline ? plot.baselineLayer.get() : plot.runLayer.get());
+  line.group->name = plot.plotKey + (baseline ? ".baselinePlots." : ".runPlots.") + varKey;
+  if (baseline) line.group->alpha = kBaselineAlpha;
+  return line;
+}
+
+void graphManagerModule::addPoint(graphPlot& plot, seriesLine& line, const graphSeries& series,
+                                  double t, double value, bool baseline) {
+  line.points.emplace_back(t, value);
+  if (!plot.usableScale()) return;
+  const float u = unit();
+  const eng::Point p{static_cast<float>(t * plot.xAxisScale),
+                     static_cast<float>(-value * plot.yAxisScale)};
+  if (!line.prevX) {
+    line.dot =
+        eng::CircleShape::create(line.group.get(), p.x, p.y, (baseline ? 0.006f : 0.005f) * u);
+    line.dot->setFillColor(series.color);
+  } else if (!line.line) {
+    line.line = straightLine(line.group.get(), {*line.prevX, *line.prevY}, p, series.color,
+                             (baseline ? 0.006f : 0.007f) * u);
+  } else {
+    line.line->append(p);
+  }
+  line.prevX = p.x;
+  line.prevY = p.y;
+}
+
+void graphManagerModule::redrawLines(graphPlot& plot) {
+  for (auto* lines : {&plot.baselinePlots, &plot.runPlots}) {
+    const bool baseline = lines == &plot.baselinePlots;
+    for (auto& [varKey, line] : *lines) {
+      auto s = std::find_if(plot.varList.begin(), plot.varList.end(),
+                            [&](const graphSeries& g) { return g.varKey == varKey; });
+      if (s == plot.varList.end()) continue;
+      const auto points = std::move(line.points);
+      const bool visible = line.group->isVisible;
+      line.group->removeSelf();
+      line = newLine(plot, varKey, baseline);
+      line.group->isVisible = visible;
+      for (const auto& [t, v] : points) addPoint(plot, line, *s, t, v, baseline);
+    }
+  }
+}
+
+void graphManagerModule::drawBaselinePlot() {
+  for (auto& [key, plot] : plotGroups) drawBaselinePlot(plot);
+  if (baselineHidden) hideBaseline();
+}
+
+void graphManagerModule::drawBaselinePlot(graphPlot& plot) {
+  for (const graphSeries& s : plot.varList) {
+    if (!hasVariable(s.varKey)) {
+      eng::logLine("graphManager: No variable " + s.varKey + ". Not drawing baseline plot dot");
+      continue;
+    }
+    if (auto old = plot.baselinePlots.find(s.varKey); old != plot.baselinePlots.end()) {
+      old->second.group->removeSelf();
+      plot.baselinePlots.erase(old);
+    }
+    seriesLine line = newLine(plot, s.varKey, true);
+    if (timeStep_ > 0 && runTime_ / timeStep_ <= kMaxPoints) {
+      for (int i = 0; i * timeStep_ <= runTime_ + 1e-9; ++i) {
+        const std::string key = timeKey(i * timeStep_);
+        if (auto v = valueAt(baselineData, key, s.varKey)) {
+          addPoint(plot, line, s, i * timeStep_, *v, true);
+        }
+      }
+    }
+    plot.baselinePlots[s.varKey] = std::move(line);
+  }
+}
+
+void graphManagerModule::drawRunPlotAtTime(const std::string& key, double /*step*/) {
+  double t = 0;
+  if (auto parsed = evalModule::toNumber(key)) t = *parsed;
+  for (auto& [plotKey, plot] : plotGroups) {
+    for (size_t i = 0; i < plot.varList.size(); ++i) {
+      const graphSeries& s = plot.varList[i];
+      if (!hasVariable(s.varKey)) {
+        eng::logLine("graphManager: No variable " + s.varKey + ". Not drawing run plot dot");
+        continue;
+      }
+      if (!plot.usableScale()) continue;
+      auto [it, added] = plot.runPlots.try_emplace(s.varKey);
+      if (added) it->second = newLine(plot, s.varKey, false);
+      const auto v = valueAt(runData, key, s.varKey);
+      if (!v) continue;
+      addPoint(plot, it->second, s, t, *v, false);
+      showValue(plot, i, *v);
+    }
+  }
+  if (runData) shownRunData_ = runData;
+  calloutEnabled = true;
+}
+
+void graphManagerModule::showValue(graphPlot& plot, size_t i, double value) {
+  auto& text = *plot.legendText[i];
+  text.setText(getAGoodNumberString(value));
+  text.isVisible = true;
+  ctx_.textModule.resetUnderline(text);
+  if (const appFields* f = ctx_.fields.find(text); f && f->underline) {
+    f->underline->isVisible = plot.varList.size() > 1;
+  }
+}
+
+void graphManagerModule::removeRunPlot() {
+  for (auto& [key, plot] : plotGroups) {
+    for (auto& [var, line] : plot.runPlots) line.group->removeSelf();
+    plot.runPlots.clear();
+    for (auto& ring : plot.calloutCircles) ring->isVisible = false;
+    setLegendToTitles(plot);
+  }
+  shownRunData_.reset();
+  calloutEnabled = false;
+}
+
+// ---- touch read-out ---------------------------------------------------------------------------
+
+bool graphManagerModule::onSensorTouch(graphPlot& plot, eng::TouchEvent& e) {
+  if (!calloutEnabled) return false;
+  eng::Input& input = ctx_.engine.input();
+  if (e.phase != eng::TouchPhase::Began && e.phase != eng::TouchPhase::Moved) {
+    input.setFocus(nullptr, e.id);
+    endReadOut(plot);
+    return true;
+  }
+  if (e.phase == eng::TouchPhase::Began) input.setFocus(plot.sensor.get(), e.id);
+  if (!plot.usableScale() || !shownRunData_) return true;
+
+  const float x = plot.group->contentToLocal(e.pos).x;
+  double t = x / plot.xAxisScale;
+  // Down to the step at or before the finger. Touch points are floats: a thousandth of a step
+  // of slack (a small fraction of a pixel) keeps a finger exactly on a step from reading the one
+  // before it.
+  t = std::floor(t / timeStep_ + 1e-3) * timeStep_;
+  t = std::clamp(t, 0.0, runTime_);
+  const std::string key = timeKey(t);
+  const float slack = static_cast<float>(1e-3 * timeStep_ * plot.xAxisScale);
+  const bool inside = x >= -slack && x <= graphInfra.xAxisLength + slack;
+  for (size_t i = 0; i < plot.varList.size(); ++i) {
+    const auto v = valueAt(shownRunData_, key, plot.varList[i].varKey);
+    if (!v) continue;
+    showValue(plot, i, *v);
+    auto& ring = *plot.calloutCircles[i];
+    ring.isVisible = inside;
+    ring.x = x;
+    ring.y = static_cast<float>(-*v * plot.yAxisScale);
+  }
+  graphInfra.xAxisLabel->setText("Year: " + key);
+  return true;
+}
+
+void graphManagerModule::endReadOut(graphPlot& plot) {
+  setLegendToTitles(plot);
+  for (auto& ring : plot.calloutCircles) ring->isVisible = false;
+  graphInfra.xAxisLabel->setText("Years");
+}
+
+// ---- number formats ---------------------------------------------------------------------------
+
+double graphManagerModule::getAGoodNumberValue(double v) { return graphNumberFormat::scaleTop(v); }
+
+std::string graphManagerModule::getAGoodNumberString(double v) {
+  return graphNumberFormat::valueText(v);
+}
 
 }  // namespace app

@@ -101,8 +101,10 @@ struct graphPlot {
   std::map<std::string, seriesLine> runPlots;       // by varKey
   int index = 1;                                    // the tab that shows the plot
 
-  // The group holding the lines, below the rings and legends.
-  std::shared_ptr<eng::Group> linesGroup;
+  // The layers of the lines, below the rings and legends: the run lines always lie above the
+  // baseline lines, however often the baseline is redrawn.
+  std::shared_ptr<eng::Group> baselineLayer;
+  std::shared_ptr<eng::Group> runLayer;
   bool usableScale() const { return yAxisScale > 0; }
 };
 
@@ -143,6 +145,9 @@ class graphManagerModule : public runDataConsumer {
   ~graphManagerModule() override;
   graphManagerModule(const graphManagerModule&) = delete;
   graphManagerModule& operator=(const graphManagerModule&) = delete;
+
+  // The app's one panel: made on the first call and kept in ctx.graphManager.
+  static graphManagerModule& load(appContext& ctx);
 
   // Stores the baseline run and recomputes the scales of both plots.
   void takeBaselineData(const runDataPtr& data);
@@ -196,7 +201,9 @@ class graphManagerModule : public runDataConsumer {
   void buildTab(const plotDefinition& def, int index);
   void setScales(graphPlot& plot);
   void drawBaselinePlot(graphPlot& plot);
-  void redrawRunPlot(graphPlot& plot);
+  // Draws every line of the plot again from its own points at the plot's current scale.
+  void redrawLines(graphPlot& plot);
+  void showValue(graphPlot& plot, size_t i, double value);
   void addPoint(graphPlot& plot, seriesLine& line, const graphSeries& series, double t,
                 double value, bool baseline);
   seriesLine newLine(graphPlot& plot, const std::string& varKey, bool baseline);

@@ -1,0 +1,54 @@
+// Writes pictures of the graph panel, drawn by the headless harness, into a folder:
+//   graph_screenshots OUT_DIR [SCALE]
+// For each content size: graphs-salaryPrice-<size>.png (the panel in, the story's baseline and a
+// run with 8 % inflation drawn, a finger reading out year 6.5) and
+// graphs-purchasingPower-<size>.png (the other tab, at rest after the run).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "graphTestApp.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
+  if (!(scale > 0 && scale <= 4)) {
+    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
+    return 2;
+  }
+  fs::create_directories(out);
+  struct size {
+    int w;
+    int h;
+  };
+  bool ok = true;
+  for (const size s : {size{540, 960}, size{1080, 1920}, size{1536, 2048}}) {
+    const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+    app::testing::graphTestApp t({.width = s.w, .height = s.h, .firstSimDone = true});
+    auto& g = t.graphs();
+    g.removeRunPlot();
+    t.drawWholeRun();
+    g.toggleVisibility(true);
+    g.show();
+    t.app->advance(600);
+    const auto& plot = g.plotGroups.at("salaryPrice");
+    const eng::Point at = plot.group->localToContent(
+        {static_cast<float>(6.6 * plot.xAxisScale), -0.5f * g.graphInfra.yAxisLength});
+    t.app->touchBegan(at);
+    t.app->advance(20);
+    ok &= t.app->capturePNG(out / ("graphs-salaryPrice-" + tag + ".png"), scale);
+    t.app->touchEnded(at);
+    t.app->advance(20);
+    g.showThisPlot("purchasingPower");
+    t.app->advance(20);
+    ok &= t.app->capturePNG(out / ("graphs-purchasingPower-" + tag + ".png"), scale);
+  }
+  return ok ? 0 : 1;
+}
