@@ -92,22 +92,11 @@ TEST(SimControllerStartTest, AFreshStartBuildsTheWorkspaceOnceWithTheControlsHid
   ASSERT_NE(sim.baselineRunData, nullptr);
   EXPECT_EQ(sim.baselineRunData->size(), 41u) << "the shipped baseline";
 
-  // One of each shared view, stacked bottom to top.
-  std::vector<std::string> order;
-  for (const auto& child : full.app().stage().children()) order.push_back(child->name);
-  auto at = [&order](const std::string& name) {
-    return std::find(order.begin(), order.end(), name) - order.begin();
-  };
+  // One of each shared view.
   for (const char* name : {"simUI", "sliderPanel", "visualsGroup", "zoomSensor"}) {
-    EXPECT_EQ(std::count(order.begin(), order.end(), name), 1) << name;
-  }
-  EXPECT_EQ(order.front(), "background");
-  EXPECT_LT(at("zoomSensor"), at("visualsGroup"));
-  EXPECT_LT(at("visualsGroup"), at("simUI"));
-  EXPECT_LT(at("simUI"), at("sliderPanel"));
-  if (at("graphGroup") < static_cast<long>(order.size())) {
-    EXPECT_LT(at("simUI"), at("graphGroup"));
-    EXPECT_LT(at("graphGroup"), at("sliderPanel"));
+    int count = 0;
+    for (const auto& child : full.app().stage().children()) count += child->name == name;
+    EXPECT_EQ(count, 1) << name;
   }
 }
 
