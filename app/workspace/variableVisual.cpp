@@ -73,7 +73,6 @@ std::shared_ptr<variableVisual> variableVisual::create(appContext& ctx, eng::Gro
 
   v->image = ctx.frameImage(v.get(), kModelVisualsAtlas, le::text(entry, "imageKey"));
   v->image->name = v->visualKey + ".image";
-  v->showDefaults();
   v->image->rotation = le::number(entry, "rotation", 0);
   if (auto tint = le::colour(entry, "color")) v->image->setFillColor(*tint);
   if (auto anchor = le::number(entry, "xAnchor")) v->image->anchorX = static_cast<float>(*anchor);
@@ -88,6 +87,7 @@ std::shared_ptr<variableVisual> variableVisual::create(appContext& ctx, eng::Gro
                            labelScale, v->visualKey + ".titleText");
   v->valueText = makeLabel(ctx, v.get(), v->valueBkg, "000", d, fontSize, labelScale,
                            v->visualKey + ".valueText");
+  v->showDefaults();
   return v;
 }
 

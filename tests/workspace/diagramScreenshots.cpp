@@ -1,0 +1,39 @@
+// Pictures of the model diagram, drawn by the headless harness:
+//   diagram_screenshots OUT_DIR [SCALE]
+// For each content size, diagram-<W>x<H>.png: the full diagram with every label shown and
+// the values of the default run at year 10.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/workspace/diagramApp.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
+  if (!(scale > 0 && scale <= 4)) {
+    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
+    return 2;
+  }
+  fs::create_directories(out);
+  bool ok = true;
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+    app::testing::diagramApp d(w, h);
+    d.diagram->showEverything(true);
+    d.diagram->toggleLabels(false);
+    d.diagram->toggleLabels(true);
+    d.diagram->updateAlpha(2);
+    d.diagram->updateVisual("10");
+    d.app->advance(100);
+    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+    ok &= d.app->capturePNG(out / ("diagram-" + tag + ".png"), scale);
+  }
+  return ok ? 0 : 1;
+}
