@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/workspace/diagramApp.h"
+#include "app/workspace/visualManager.h"
+#include "tests/workspace/fullApp.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +26,18 @@ int main(int argc, char** argv) {
   fs::create_directories(out);
   bool ok = true;
   for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}}) {
-    app::testing::diagramApp d(w, h);
-    d.diagram->showEverything(true);
-    d.diagram->toggleLabels(false);
-    d.diagram->toggleLabels(true);
-    d.diagram->updateAlpha(2);
-    d.diagram->updateVisual("10");
-    d.app->advance(100);
+    app::testing::fullApp full({.width = w, .height = h});
+    app::visualManagerModule& diagram = *full.ctx().visualManager;
+    diagram.showEverything(true);
+    diagram.toggleLabels(true);
+    diagram.updateVisual("10");
+    full.app().advance(100);
     const std::string tag = std::to_string(w) + "x" + std::to_string(h);
-    ok &= d.app->capturePNG(out / ("diagram-" + tag + ".png"), scale);
+    ok &= full.app().capturePNG(out / ("diagram-" + tag + ".png"), scale);
+    // Zoomed in far enough for the flows' labels too.
+    diagram.updateAlpha(1.4f);
+    full.app().advance(100);
+    ok &= full.app().capturePNG(out / ("diagram-labels-" + tag + ".png"), scale);
   }
   return ok ? 0 : 1;
 }
