@@ -225,14 +225,14 @@ TEST(graphManager, TabsChooseThePlot) {
   EXPECT_FALSE(g.plotGroups.at("purchasingPower").group->isVisible);
   EXPECT_FLOAT_EQ(g.graphInfra.blank->x, g.tabs[0].buttonBkg->x);
 
-  ASSERT_TRUE(t.app->tapOn(t.app->findText("Purchasing Power")));
+  ASSERT_TRUE(t.app->tapOn(g.tabs[1].buttonText));  // the diagram has a title of that text too
   EXPECT_TRUE(g.plotGroups.at("purchasingPower").group->isVisible);
   EXPECT_FALSE(g.plotGroups.at("salaryPrice").group->isVisible);
   EXPECT_FLOAT_EQ(g.tabs[0].group->alpha, 0.6f);
   EXPECT_FLOAT_EQ(g.tabs[1].group->alpha, 1.0f);
   EXPECT_FLOAT_EQ(g.graphInfra.blank->x, g.tabs[1].buttonBkg->x);
   const std::string second = state();
-  ASSERT_TRUE(t.app->tapOn(t.app->findText("Purchasing Power")));
+  ASSERT_TRUE(t.app->tapOn(g.tabs[1].buttonText));  // the diagram has a title of that text too
   EXPECT_EQ(state(), second);
 
   g.showThisPlot("noSuchPlot");
