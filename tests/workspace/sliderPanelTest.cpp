@@ -28,6 +28,24 @@ eng::Slider& slider(fullApp& full, const std::string& key) {
   return *s;
 }
 
+// A row's text by name inside the slider panel (the diagram's value labels share the names).
+std::string rowText(fullApp& full, const std::string& name) {
+  auto search = [&](const eng::DisplayObject& o, auto& self) -> const eng::TextObject* {
+    if (o.name == name) {
+      if (auto* t = dynamic_cast<const eng::TextObject*>(&o)) return t;
+    }
+    if (auto* g = dynamic_cast<const eng::Group*>(&o)) {
+      for (const auto& c : g->children()) {
+        if (auto* t = self(*c, self)) return t;
+      }
+    }
+    return nullptr;
+  };
+  const eng::DisplayObject* panel = full.find("sliderPanel");
+  const eng::TextObject* text = panel != nullptr ? search(*panel, search) : nullptr;
+  return text != nullptr ? text->text() : "<missing>";
+}
+
 // The model's current value of a variable after it has been prepared.
 double modelValue(fullApp& full, const std::string& key) {
   const variableClass* v = full.sim().theModel->find(key);
@@ -47,7 +65,7 @@ TEST(SliderPanelTest, OpensWithTheDefaultsOnEveryRow) {
   for (const caseRow& row : {caseRow{"annualRaise", 40, "6"}, caseRow{"annualInflation", 53.3, "8"},
                              caseRow{"salary", 25, "25,000"}, caseRow{"price", 25, "25,000"}}) {
     EXPECT_NEAR(slider(full, row.key).value(), row.position, 0.05) << row.key;
-    EXPECT_EQ(full.text(std::string(row.key) + ".valueText"), row.text) << row.key;
+    EXPECT_EQ(rowText(full, std::string(row.key) + ".valueText"), row.text) << row.key;
   }
   EXPECT_EQ(full.text("salary.maxText"), "100 k");
   EXPECT_EQ(full.text("annualRaise.maxText"), "15");
@@ -72,7 +90,7 @@ TEST(SliderPanelTest, SliderPositionsGiveTheRoundedValues) {
         caseRow{"salary", 100, 100000, "100 k"}, caseRow{"price", 37, 37000, "37,000"}}) {
     ASSERT_TRUE(sim.moveSlider(row.key, row.position));
     EXPECT_DOUBLE_EQ(sim.newValues.at(row.key), row.value) << row.key << " at " << row.position;
-    EXPECT_EQ(full.text(std::string(row.key) + ".valueText"), row.text)
+    EXPECT_EQ(rowText(full, std::string(row.key) + ".valueText"), row.text)
         << row.key << " at " << row.position;
   }
   EXPECT_FALSE(sim.moveSlider("noSuchVariable", 50));
@@ -87,7 +105,7 @@ TEST(SliderPanelTest, ADragOnTheRealSliderSetsTheNewValue) {
   full.app().drag(from, to, 20);
   EXPECT_EQ(raise.value(), 100);
   EXPECT_EQ(full.sim().newValues.at("annualRaise"), 15);
-  EXPECT_EQ(full.text("annualRaise.valueText"), "15");
+  EXPECT_EQ(rowText(full, "annualRaise.valueText"), "15");
   EXPECT_EQ(modelValue(full, "annualRaise"), 6) << "the model waits for the tick";
 }
 
@@ -130,7 +148,7 @@ TEST(SliderPanelTest, ResetTextPutsTheDefaultsBackAndTheTickKeepsTheModelAtThem)
   sim.moveSlider("price", 2);
   full.tap("sliderResetText");
   EXPECT_TRUE(sim.sliderPanelOpen) << "stays open";
-  EXPECT_EQ(full.text("annualRaise.valueText"), "6");
+  EXPECT_EQ(rowText(full, "annualRaise.valueText"), "6");
   EXPECT_NEAR(slider(full, "price").value(), 25, 1e-9);
   full.tap("tickIcon");
   full.app().advance(20);
