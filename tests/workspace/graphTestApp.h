@@ -18,6 +18,7 @@
 #include "app/shell/mainModule.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/visualManager.h"
+#include "engine/scenes/Scene.h"
 #include "engine/testing/HeadlessApp.h"
 
 namespace app::testing {
@@ -99,6 +100,15 @@ class graphTestApp {
 
   graphManagerModule& graphs() { return *ctx->graphManager; }
   rangeRecorder& diagram() { return *diagram_; }
+
+  // Drops the opening screens' pending steps and shows an empty screen instead, so that only
+  // the shared views are drawn over the app background.
+  void bareScreen() {
+    app->engine().timers().cancelAll();
+    app->scenes().registerScene("graphTestScreen", [] { return std::make_unique<eng::Scene>(); });
+    app->scenes().gotoScene("graphTestScreen");
+    app->frames(1);
+  }
 
   // Hands new run data to the diagram, then to the graphs, as the run module does.
   void takeRun(const runDataPtr& data) {
