@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "app/entry/modelRunCommand.h"
-#include "app/shell/mainModule.h"
-#include "app/workspace/simControllerLoader.h"
+#include "app/entry/appStartHooks.h"
 #include "engine/platform/Launcher.h"
 
 int main(int argc, char** argv) {
@@ -30,8 +29,7 @@ int main(int argc, char** argv) {
   }
   if (modelRun) return app::runModelCommand(program, runArgs, std::cout, std::cerr);
 
-  app::startHooks hooks;
-  hooks.loadSimulationController = app::loadSimulationController;
+  app::startHooks hooks = app::appStartHooks();
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];

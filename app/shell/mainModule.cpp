@@ -68,6 +68,7 @@ appContext& mainModule::start(eng::Engine& engine, const startHooks& hooks) {
   ctx.debugTreeFile = hooks.debugTreeFile;
   ctx.startDebugTree();
   registerScenes(ctx);
+  if (hooks.registerScenes) hooks.registerScenes(ctx);
 
   eng::SystemServices& services = engine.services();
   services.hideStatusBar();

@@ -35,6 +35,9 @@ struct startHooks {
   // Step 3: builds the live model, the shared views and the controller, and leaves the
   // controller in appContext::simController. Empty until the workspace provides it.
   std::function<void(appContext&)> loadSimulationController;
+  // Registers the screens that live outside the shell (main menu, model screen, story) before
+  // anything goes to a scene.
+  std::function<void(appContext&)> registerScenes;
   // Where to write the display tree each time a screen has appeared (a developer option).
   std::filesystem::path debugTreeFile;
 };

@@ -1,0 +1,15 @@
+#include "app/entry/appStartHooks.h"
+
+#include "app/screens/screenRegistry.h"
+#include "app/workspace/simControllerLoader.h"
+
+namespace app {
+
+startHooks appStartHooks() {
+  startHooks hooks;
+  hooks.loadSimulationController = loadSimulationController;
+  hooks.registerScenes = [](appContext& ctx) { registerScreens(ctx); };
+  return hooks;
+}
+
+}  // namespace app
