@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/entry/modelRunCommand.h"
 #include "app/entry/appStartHooks.h"
+#include "app/entry/modelRunCommand.h"
 #include "engine/platform/Launcher.h"
 
 int main(int argc, char** argv) {

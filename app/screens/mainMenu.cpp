@@ -58,7 +58,8 @@ void mainMenu::create(eng::SceneEvent& /*event*/) {
     text->name = e.name;
     ctx_.textModule.addCoolUnderline(*text, e.split, e.left, e.right);
     auto action = e.action;
-    text->addTouchListener(onRelease([this, action] { once([this, action] { (this->*action)(); }); }));
+    text->addTouchListener(
+        onRelease([this, action] { once([this, action] { (this->*action)(); }); }));
     text->addTouchListener(ctx_.effects.clickListener());
     ctx_.effects.addBuffer(*text, 1.5f);
   }

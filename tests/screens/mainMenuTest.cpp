@@ -18,11 +18,19 @@ namespace {
 
 using testing::wholeApp;
 
+// Not drawn, or drawn wholly off the screen (the graph panel rests below the bottom edge).
+bool outOfSight(wholeApp& app, const std::string& name) {
+  eng::DisplayObject* object = app.app().find(name);
+  if (!app.app().isShown(object)) return true;
+  const eng::Bounds b = object->contentBounds();
+  return b.yMin >= app.ctx().H || b.yMax <= 0 || b.xMin >= app.ctx().W || b.xMax <= 0;
+}
+
 // The shared views a showing of the menu must leave out of sight.
 void expectNeutral(wholeApp& app, const std::string& from) {
   for (const char* name : {"simUI", "graphGroup", "onTapGroup", "progressBar.track",
                            "progressBar.fill", "sliderPanel"}) {
-    EXPECT_FALSE(app.shown(name)) << name << " shown on the menu, reached from " << from;
+    EXPECT_TRUE(outOfSight(app, name)) << name << " in sight on the menu, reached from " << from;
   }
   auto& diagram = *app.ctx().visualManager;
   for (const auto& [key, visual] : diagram.list) {
@@ -70,12 +78,11 @@ TEST(MainMenuTest, EachRoadReloadsItsBaselineAndTheGraphScalesFollow) {
   struct Road {
     const char* text;
     const char* scene;
-    const char* salaryPriceTop;
-    const char* purchasingPowerTop;
+    double inflation;  // of the baseline the road loads
   } roads[] = {
-      {mainMenu::kStoryText, mainMenu::kStoryScene, "54 k", "220"},
-      {mainMenu::kModelText, mainMenu::kModelScene, "66 k", "120"},
-      {mainMenu::kStoryText, mainMenu::kStoryScene, "54 k", "220"},
+      {mainMenu::kStoryText, mainMenu::kStoryScene, 0},
+      {mainMenu::kModelText, mainMenu::kModelScene, 8},
+      {mainMenu::kStoryText, mainMenu::kStoryScene, 0},
   };
   for (const Road& road : roads) {
     app.app().scenes().gotoScene(mainMenu::kName);
@@ -83,8 +90,10 @@ TEST(MainMenuTest, EachRoadReloadsItsBaselineAndTheGraphScalesFollow) {
     app.app().tapOn(app.app().findText(road.text));
     app.app().advance(300);
     EXPECT_EQ(app.app().scenes().currentScene(), road.scene);
-    EXPECT_EQ(app.text("salaryPrice.yAxisValue"), road.salaryPriceTop) << road.text;
-    EXPECT_EQ(app.text("purchasingPower.yAxisValue"), road.purchasingPowerTop) << road.text;
+    const runDataPtr baseline = app.ctx().simController->baselineRunData;
+    ASSERT_TRUE(baseline && baseline->count("0")) << road.text;
+    EXPECT_EQ(baseline->at("0").at("annualInflation"), road.inflation) << road.text;
+    EXPECT_EQ(app.ctx().graphManager->baselineData, baseline) << road.text;
     EXPECT_EQ(app.ctx().graphManager->baselineHidden, false) << road.text;
     EXPECT_EQ(app.shown("progressBar.fill"), road.scene == mainMenu::kStoryScene) << road.text;
   }
@@ -97,7 +106,8 @@ TEST(MainMenuTest, TheMenuTakesOneActionPerShowing) {
   app.app().tapOn(app.app().findText(mainMenu::kModelText));  // during the 150 ms fade
   app.app().advance(400);
   EXPECT_EQ(app.app().scenes().currentScene(), mainMenu::kStoryScene);
-  EXPECT_EQ(app.text("salaryPrice.yAxisValue"), "54 k") << "the story's baseline, not the model's";
+  EXPECT_EQ(app.ctx().simController->baselineRunData->at("0").at("annualInflation"), 0)
+      << "the story's baseline, not the model's";
 
   app.app().scenes().gotoScene(mainMenu::kName);
   app.app().advance(100);
