@@ -57,7 +57,6 @@ struct panelStage {
   app::testing::graphTestApp t{{.width = kWidth, .height = kHeight, .firstSimDone = true}};
   panelStage() {
     auto& g = t.graphs();
-    t.bareScreen();
     g.toggleVisibility(true);
     g.show();
     t.app->advance(600);

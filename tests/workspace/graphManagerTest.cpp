@@ -55,7 +55,7 @@ TEST(graphManager, ScaleTopsAndLabelsFromTheShippedRuns) {
     graphTestApp t;
     if (c.modelScreen) {
       t.takeBaseline(t.shipped("baselineRun_withInflation.json"));
-      t.run->run();
+      t.run().run();
     } else {
       t.takeRun(t.baseline);
     }
@@ -198,11 +198,11 @@ TEST(graphManager, AHiddenBaselineStaysHiddenThroughTheNextRun) {
   g.showBaseline();
   EXPECT_TRUE(baselineShown());
   g.hideBaseline();
-  t.run->run();
+  t.run().run();
   EXPECT_TRUE(g.baselineHidden);
   EXPECT_FALSE(g.plotGroups.at("salaryPrice").baselinePlots.at("salary").group->isVisible);
   g.showBaseline();
-  t.run->run();
+  t.run().run();
   EXPECT_TRUE(baselineShown());
   EXPECT_FLOAT_EQ(g.plotGroups.at("salaryPrice").baselinePlots.at("price").group->alpha, 0.3f);
 }
@@ -319,8 +319,8 @@ TEST(graphManager, APlotWithoutAUsableScaleDrawsNothing) {
   auto& g = t.graphs();
   bringIn(t);
   // A starting price of 0 makes purchasing power infinite.
-  t.model->setInitValue("price", 0);
-  t.run->run();
+  t.model().setInitValue("price", 0);
+  t.run().run();
   g.removeRunPlot();
   t.drawWholeRun();
   auto& pp = g.plotGroups.at("purchasingPower");
@@ -396,12 +396,15 @@ TEST(graphManager, RunLinesFollowANewScaleAndTheReadOutReadsWhatTheyShow) {
 TEST(graphManager, SeriesMissingFromTheModelAreSkippedWithAWarning) {
   graphTestApp t;
   // A model that lacks purchasing power.
-  auto model = std::make_shared<app::modelClass>(t.eval);
+  app::evalModule eval;
+  auto model = std::make_shared<app::modelClass>(eval);
   model->newStock({.name = "salary"});
   model->newStock({.name = "price"});
-  t.ctx->engine.shared().set("theModel", std::shared_ptr<app::modelClass>(model));
+  eng::SharedStore& shared = t.ctx->engine.shared();
+  const auto live = *shared.get<std::shared_ptr<app::modelClass>>("theModel");
+  shared.set("theModel", std::shared_ptr<app::modelClass>(model));
   graphManagerModule g(*t.ctx);
-  g.rangeOf = t.graphs().rangeOf;
+  shared.set("theModel", live);
   g.takeBaselineData(t.baseline);
   g.drawBaselinePlot();
   g.takeRunData(t.graphs().runData);

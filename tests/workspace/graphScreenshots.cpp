@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
     app::testing::graphTestApp t({.width = s.w, .height = s.h, .firstSimDone = true});
     auto& g = t.graphs();
-    t.bareScreen();
-    t.ctx->visualManager->showEverything(true);
+    t.diagram().showEverything(true);
+    t.diagram().graphShown();
     g.removeRunPlot();
     t.drawWholeRun();
     g.toggleVisibility(true);

@@ -1,85 +1,30 @@
 #pragma once
-// The app started headless with the start-up steps the graph panel takes part in: the inflation
-// model published as `theModel`, the diagram and the graph panel loaded, the shipped baseline
-// handed to both and drawn, then the first run. Options pick the content size, a documents
-// folder (a device that once completed a run) and the baseline file.
-#include <algorithm>
+// The whole app on the headless harness (the real start-up: model, diagram, graph panel,
+// controller, the shipped baseline and the first run), with the calls the graph panel's tests
+// make on it. Options pick the content size and whether this device once completed a run.
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/core/runData.h"
-#include "app/model/evalModule.h"
 #include "app/model/runModule.h"
-#include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
-#include "app/shell/mainModule.h"
 #include "app/workspace/graphManager.h"
+#include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
-#include "engine/scenes/Scene.h"
-#include "engine/testing/HeadlessApp.h"
+#include "fullApp.h"
 
 namespace app::testing {
-
-// The ranges the diagram keeps for each variable (the run it took last, and the first run it
-// took after an erase: the baseline), for the graphs to read while the diagram has no visual of
-// that variable.
-class rangeRecorder : public runDataConsumer {
- public:
-  explicit rangeRecorder(visualManagerModule& diagram) : diagram_(diagram) {}
-  void takeRunData(const runDataPtr& data) override {
-    diagram_.takeRunData(data);
-    std::map<std::string, std::pair<double, double>> found;
-    for (const auto& [key, record] : *data) {
-      for (const auto& [var, v] : record) {
-        auto [it, added] = found.try_emplace(var, v, v);
-        if (!added) {
-          it->second.first = std::min(it->second.first, v);
-          it->second.second = std::max(it->second.second, v);
-        }
-      }
-    }
-    for (const auto& [var, mm] : found) {
-      graphRange& r = ranges_[var];
-      r.personalMinValue = mm.first;
-      r.personalMaxValue = mm.second;
-      if (!r.baselinePersonalMaxValue) {
-        r.baselinePersonalMinValue = mm.first;
-        r.baselinePersonalMaxValue = mm.second;
-      }
-    }
-  }
-  void updateVisual(const std::string& what) override { diagram_.updateVisual(what); }
-  void eraseBaselineCalibration() {
-    diagram_.eraseBaselineCalibration();
-    for (auto& [var, r] : ranges_) r.baselinePersonalMaxValue.reset();
-  }
-  std::optional<graphRange> rangeOf(const std::string& key) const {
-    if (const variableVisual* v = diagram_.variable(key)) {
-      return graphRange{v->personalMinValue, v->personalMaxValue, v->baselinePersonalMinValue,
-                        v->baselinePersonalMaxValue};
-    }
-    auto it = ranges_.find(key);
-    return it == ranges_.end() ? std::nullopt : std::optional<graphRange>(it->second);
-  }
-
- private:
-  visualManagerModule& diagram_;
-  std::map<std::string, graphRange> ranges_;
-};
 
 struct graphAppOptions {
   int width = 1080;
   int height = 1920;
   bool firstSimDone = false;
-  std::string baselineFile = "baselineRun.json";
 };
 
 class graphTestApp {
  public:
-  explicit graphTestApp(const graphAppOptions& o = {}) : options_(o) {
+  explicit graphTestApp(const graphAppOptions& o = {}) {
     if (o.firstSimDone) {
       documents_ = std::filesystem::temp_directory_path() /
                    ("graphTestApp-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
@@ -87,28 +32,21 @@ class graphTestApp {
       writeJSONFileAtomic({{"firstSimDone", true}, {"termsAgreed", true}},
                           documents_ / appDataModule::kFileName);
     }
-    startHooks hooks;
-    hooks.loadSimulationController = [this](appContext& ctx) { load(ctx); };
-    app = std::make_unique<eng::HeadlessApp>(
-        mainModule::entry(hooks),
+    full = std::make_unique<fullApp>(
         eng::HeadlessOptions{.width = o.width, .height = o.height, .documents = documents_});
+    app = &full->app();
+    ctx = &full->ctx();
+    baseline = full->sim().baselineRunData;
   }
   ~graphTestApp() {
-    app.reset();
+    full.reset();
     if (!documents_.empty()) std::filesystem::remove_all(documents_);
   }
 
   graphManagerModule& graphs() { return *ctx->graphManager; }
-  rangeRecorder& diagram() { return *diagram_; }
-
-  // Drops the opening screens' pending steps and shows an empty screen instead, so that only
-  // the shared views are drawn over the app background.
-  void bareScreen() {
-    app->engine().timers().cancelAll();
-    app->scenes().registerScene("graphTestScreen", [] { return std::make_unique<eng::Scene>(); });
-    app->scenes().gotoScene("graphTestScreen");
-    app->frames(1);
-  }
+  visualManagerModule& diagram() { return *ctx->visualManager; }
+  modelClass& model() { return *full->sim().theModel; }
+  runModule& run() { return *full->sim().run; }
 
   // Hands new run data to the diagram, then to the graphs, as the run module does.
   void takeRun(const runDataPtr& data) {
@@ -132,35 +70,12 @@ class graphTestApp {
     return std::make_shared<runDataMap>(runDataFromJSON(json.value()).value());
   }
 
-  std::unique_ptr<eng::HeadlessApp> app;  // last but the recorder: it goes first
+  std::unique_ptr<fullApp> full;
+  eng::HeadlessApp* app = nullptr;
   appContext* ctx = nullptr;
-  evalModule eval;
-  std::shared_ptr<theModelFileModule> model;
-  std::unique_ptr<runModule> run;
-  runDataPtr baseline;
+  runDataPtr baseline;  // the shipped baseline the start-up took
 
  private:
-  void load(appContext& c) {
-    ctx = &c;
-    model = std::make_shared<theModelFileModule>(eval, c.engine.shared());
-    c.engine.shared().set("theModel", std::shared_ptr<modelClass>(model));
-    run = std::make_unique<runModule>(&c.data);
-    auto& vm = visualManagerModule::load(c);
-    auto& gm = graphManagerModule::load(c);
-    diagram_ = std::make_unique<rangeRecorder>(vm);
-    gm.rangeOf = [this](const std::string& key) { return diagram_->rangeOf(key); };
-    run->setDiagram(diagram_.get());
-    run->setGraphs(&gm);
-    baseline = shipped(options_.baselineFile);
-    diagram_->takeRunData(baseline);
-    diagram_->updateVisual("defaults");
-    gm.takeBaselineData(baseline);
-    gm.drawBaselinePlot();
-    run->setLiveModel(model);
-  }
-
-  std::unique_ptr<rangeRecorder> diagram_;
-  graphAppOptions options_;
   std::filesystem::path documents_;
 };
 
