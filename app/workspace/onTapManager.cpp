@@ -1,25 +1,355 @@
 #include "app/workspace/onTapManager.h"
 
+#include <filesystem>
+#include <optional>
+#include <utility>
+
 #include "app/shell/appContext.h"
+#include "app/workspace/visualEditor.h"
+#include "app/workspace/zoomModule.h"
+#include "engine/base/Log.h"
+#include "engine/display/ImageObject.h"
+#include "engine/render/Resources.h"
 
 namespace app {
+namespace {
 
-onTapManagerModule::onTapManagerModule(appContext& ctx) : ctx_(ctx) {}
+constexpr eng::Color kRuleColour = eng::Color::rgb255(17, 103, 127);
+constexpr eng::Color kBandColour = eng::Color::rgb255(13, 140, 175);
+
+// Takes every touch and tap, so nothing beneath reacts.
+void swallowInput(eng::DisplayObject& object) {
+  object.addTouchListener([](eng::TouchEvent&) { return true; });
+  object.addTapListener([](eng::TapEvent&) { return true; });
+}
+
+// A slide of the plot view's parts: to alpha, and to y when given.
+eng::TransitionOptions slideOptions(double ms, std::optional<float> y, float alpha) {
+  eng::TransitionOptions options;
+  options.time = ms;
+  options.y = y;
+  options.alpha = alpha;
+  return options;
+}
+
+}  // namespace
+
+onTapManagerModule::onTapManagerModule(appContext& ctx) : ctx_(ctx) {
+  build();
+  hide();
+}
+
 onTapManagerModule::~onTapManagerModule() = default;
 
-void onTapManagerModule::show() {}
-void onTapManagerModule::hide() {}
+float onTapManagerModule::eqnSize() const { return 0.035f * ctx_.W * ctx_.ARCorrection(); }
+float onTapManagerModule::smallEqnSize() const { return 0.03f * ctx_.W * ctx_.ARCorrection(); }
+
+void onTapManagerModule::build() {
+  const float W = ctx_.W;
+  const float H = ctx_.H;
+  const float arc = ctx_.ARCorrection();
+  C_ = 0.52f * W * arc;
+
+  onTapGroup = eng::Group::create(&ctx_.engine.stage());
+  onTapGroup->name = "onTapGroup";
+  onTapGroup->y = C_;
+  onTapGroup->isVisible = false;
+  body_ = eng::Group::create(onTapGroup.get());
+  body_->name = "onTapGroup.body";
+  swallowInput(*body_);
+
+  auto panel = eng::RectShape::create(body_.get(), W / 2, H - C_ / 2, W, C_);
+  panel->name = "onTapGroup.panel";
+  panel->setFillColor({1, 1, 1, 1});
+  auto rule = eng::RectShape::create(body_.get(), W / 2, H - C_ + 0.005f * C_, W, 0.01f * C_);
+  rule->name = "onTapGroup.rule";
+  rule->setFillColor(kRuleColour);
+
+  titleText = eng::TextObject::create(body_.get(), "", W / 2, H - 0.92f * C_, eng::kSystemFont,
+                                      0.04f * W * arc);
+  titleText->name = "titleText";
+  titleText->setFillColor({0, 0, 0, 0.9f});
+
+  const float eqnY = H - 0.73f * C_;
+  eqnText = eng::TextObject::create(body_.get(), "Ag", W / 2, eqnY, eng::kSystemFont, eqnSize());
+  const float lineHeight = eqnText->height();
+  eqnText->setText("");
+  eqnBand_ = eng::RectShape::create(body_.get(), W / 2, eqnY, W, 2 * lineHeight);
+  eqnBand_->name = "onTapGroup.eqnBand";
+  eqnBand_->setFillColor(kBandColour);
+  eqnText->toFront();
+  eqnText->name = "eqnText";
+  eqnText->setFillColor({1, 1, 1, 1});
+
+  eng::TextOptions info;
+  info.x = W / 2;
+  info.y = H - 0.57f * C_;
+  info.font = eng::kSystemFont;
+  info.fontSize = 0.035f * W * arc;
+  info.wrapWidth = 0.9f * W;
+  info.align = eng::TextAlign::Left;
+  infoText = eng::TextObject::create(body_.get(), info);
+  infoText->name = "infoText";
+  infoText->anchorY = 0;  // its top edge on the line
+  infoText->setFillColor({0, 0, 0, 0.7f});
+
+  showHideText = eng::TextObject::create(body_.get(), kFirstShowPlotText, W / 2, eqnY,
+                                         eng::kSystemFont, 0.035f * W * arc);
+  showHideText->name = "showHideText";
+  showHideText->setFillColor({1, 1, 1, 1});
+  showHideText->isVisible = false;
+  std::weak_ptr<int> alive = alive_;
+  showHideText->addTapListener([this, alive](eng::TapEvent&) {
+    if (!alive.expired()) toggleGraph();
+    return true;
+  });
+}
+
+void onTapManagerModule::raise(const char* phase) {
+  ctx_.engine.input().dispatchEvent(kEventName, {{"phase", phase}});
+}
+
+bool onTapManagerModule::areYouEnabled() const {
+  return !(ctx_.visualEditor && ctx_.visualEditor->editorEnabled);
+}
+
+// --- slides and timers ----------------------------------------------------------------------
+
+void onTapManagerModule::cancelSlide() {
+  ++slideGen_;
+  if (slide_ != 0) ctx_.engine.transitions().cancel(slide_);
+  slide_ = 0;
+}
+
+void onTapManagerModule::slideTo(float y, std::function<void()> arrived) {
+  cancelSlide();
+  const unsigned gen = slideGen_;
+  std::weak_ptr<int> alive = alive_;
+  eng::TransitionOptions options;
+  options.time = kSlideMs;
+  options.y = y;
+  options.onComplete = [this, alive, gen, arrived = std::move(arrived)] {
+    if (alive.expired() || gen != slideGen_) return;
+    slide_ = 0;
+    arrived();
+  };
+  slide_ = ctx_.engine.transitions().to(onTapGroup, std::move(options));
+}
+
+void onTapManagerModule::cancelAutoHide() {
+  ++timerGen_;
+  if (autoHide_ != 0) ctx_.engine.timers().cancel(autoHide_);
+  autoHide_ = 0;
+}
+
+void onTapManagerModule::startAutoHide(double ms, bool clearsMark) {
+  cancelAutoHide();
+  const unsigned gen = timerGen_;
+  std::weak_ptr<int> alive = alive_;
+  autoHide_ = ctx_.engine.timers().after(ms, [this, alive, gen, clearsMark] {
+    if (alive.expired() || gen != timerGen_) return;
+    autoHide_ = 0;
+    if (clearsMark) hideFasterOn = false;
+    hide();
+  });
+}
+
+void onTapManagerModule::cancelPendingShows() {
+  for (eng::TimerId id : pendingShows_) ctx_.engine.timers().cancel(id);
+  pendingShows_.clear();
+}
+
+// --- show and hide --------------------------------------------------------------------------
+
+void onTapManagerModule::show() {
+  if (!areYouEnabled()) return;
+  onTapGroup->isVisible = true;
+  onTapGroup->toFront();
+  cancelAutoHide();
+  hideFasterOn = false;
+  slideTo(0, [this] { onArrived(); });
+}
+
+void onTapManagerModule::onArrived() {
+  raise("shown");
+  infoShown = true;
+  startAutoHide(kAutoHideMs, false);
+}
+
+void onTapManagerModule::hide() {
+  raise("hidden");
+  hideFasterOn = false;
+  infoShown = false;
+  // A delayed show still waiting would bring the card back over whatever screen comes next.
+  cancelPendingShows();
+  slideTo(C_, [this] { onTapGroup->isVisible = false; });
+  cancelAutoHide();
+  if (tableFnShown || graphPlot) {
+    removeGraph();
+    showHideText->setText(kShowPlotText);
+  }
+}
+
 void onTapManagerModule::hideIfShown() {
   if (infoShown) hide();
 }
-void onTapManagerModule::hideFaster() {}
-bool onTapManagerModule::areYouEnabled() const { return true; }
+
+void onTapManagerModule::hideFaster() {
+  if (hideFasterOn || autoHide_ == 0) return;
+  startAutoHide(kFastHideMs, true);
+  hideFasterOn = true;
+}
+
+// --- the pictures' tap handler -------------------------------------------------------------
+
+void onTapManagerModule::fillFrom(const onTapInfo& info) {
+  titleText->setText(info.titleText);
+  eqnText->setFontSize(eqnSize());
+  eqnText->setText(info.eqnText);
+  if (eqnText->width() > 0.9f * ctx_.W) eqnText->setFontSize(smallEqnSize());
+  infoText->setText(info.infoText);
+  showHideText->isVisible = info.isTableFn;
+  plotImageKey = info.plotImageKey;
+}
+
 void onTapManagerModule::addTapHandler(const std::shared_ptr<eng::DisplayObject>& picture,
                                        onTapInfo info, std::function<bool()> allowed) {
-  (void)picture, (void)info, (void)allowed;
+  if (!picture) return;
+  auto pending = std::make_shared<eng::TimerId>(0);  // this picture's delayed show
+  std::weak_ptr<int> alive = alive_;
+  picture->addTapListener([this, alive, info = std::move(info), allowed = std::move(allowed),
+                           pending](eng::TapEvent& event) {
+    if (alive.expired()) return true;
+    eng::Timers& timers = ctx_.engine.timers();
+    if (event.numTaps == 2) {
+      if (*pending != 0) timers.cancel(*pending);
+      *pending = 0;
+      if (ctx_.isChromeBuild && ctx_.zoomModule) ctx_.zoomModule->handleDoubleTapEvent(event);
+      return true;
+    }
+    if (event.numTaps != 1 || !allowed || !allowed()) return true;
+    fillFrom(info);
+    if (!ctx_.isChromeBuild) {
+      show();
+      return true;
+    }
+    if (*pending != 0) timers.cancel(*pending);
+    *pending = timers.after(kDelayedShowMs, [this, alive, allowed, pending] {
+      if (alive.expired()) return;
+      std::erase(pendingShows_, *pending);
+      *pending = 0;
+      // The screen may have changed meanwhile.
+      if (allowed()) show();
+    });
+    pendingShows_.push_back(*pending);
+    return true;
+  });
 }
-float onTapManagerModule::eqnSize() const { return 0.035f * ctx_.W * ctx_.ARCorrection(); }
-float onTapManagerModule::smallEqnSize() const { return 0.03f * ctx_.W * ctx_.ARCorrection(); }
-void onTapManagerModule::fillFrom(const onTapInfo& info) { (void)info; }
+
+// --- the plot view --------------------------------------------------------------------------
+
+void onTapManagerModule::toggleGraph() {
+  if (tableFnShown) {
+    removeGraph();
+    showHideText->setText(kShowPlotText);
+    tableFnShown = false;
+    return;
+  }
+  startAutoHide(kAutoHideMs, false);
+  showGraph();
+  if (!graphPlot) return;
+  showHideText->setText(kHidePlotText);
+  tableFnShown = true;
+}
+
+void onTapManagerModule::showGraph() {
+  const float W = ctx_.W;
+  const float H = ctx_.H;
+  const float arc = ctx_.ARCorrection();
+  const std::string file = "images/" + plotImageKey + std::to_string(ctx_.sizeClass()) + ".png";
+  std::error_code ec;
+  if (plotImageKey.empty() || !std::filesystem::is_regular_file(eng::resourcePath(file), ec)) {
+    eng::logLine("onTapManager: no plot image " + file);
+    return;
+  }
+  if (graphPlot) removeGraph();
+
+  graphPlot = eng::Group::create(&ctx_.engine.stage());
+  graphPlot->name = "graphPlot";
+  auto layer = eng::RectShape::create(graphPlot.get(), W / 2, H / 2, W, H);
+  layer->name = "graphPlot.layer";
+  layer->setFillColor({0, 0, 0, 1});
+  layer->alpha = 0;
+  swallowInput(*layer);
+
+  auto image = eng::ImageObject::create(graphPlot.get(), file, W / 2, 0.4f * H);
+  if (!image->loaded()) {  // the engine has said which file
+    graphPlot->removeSelf();
+    graphPlot = nullptr;
+    return;
+  }
+  image->name = "graphPlot.image";
+  image->setScale(ctx_.ARScaleFactor() * 1.2f);
+  const float dw = image->width() * image->xScale;
+  const float dh = image->height() * image->yScale;
+  auto outline = eng::RectShape::create(graphPlot.get(), W / 2, 0.4f * H, dw, dh);
+  outline->name = "graphPlot.outline";
+  outline->setFillColor({0, 0, 0, 0});
+  outline->setStrokeColor({0, 0, 0, 1});
+  outline->strokeWidth = 0.007f * W * arc;
+
+  auto close = eng::TextObject::create(graphPlot.get(), "x", W / 2 + 0.6f * dw,
+                                       0.4f * H - 0.6f * dh, eng::kSystemFont, 0.06f * W * arc);
+  close->name = "graphPlot.close";
+  close->setFillColor({0, 0, 0, 1});
+  std::weak_ptr<int> alive = alive_;
+  close->addTapListener([this, alive](eng::TapEvent&) {
+    if (alive.expired()) return true;
+    removeGraph();
+    showHideText->setText(kShowPlotText);
+    tableFnShown = false;
+    return true;
+  });
+
+  onTapGroup->toFront();
+
+  eng::Transitions& tr = ctx_.engine.transitions();
+  tr.to(layer, slideOptions(kSlideMs, std::nullopt, 0.7f));
+  const float closeY = close->y;
+  close->y = H;
+  close->alpha = 0;
+  tr.to(close, slideOptions(kSlideMs, closeY, 0.7f));
+  for (const auto& part : {std::static_pointer_cast<eng::DisplayObject>(image),
+                           std::static_pointer_cast<eng::DisplayObject>(outline)}) {
+    part->y = H - C_ - dh / 2;
+    part->alpha = 0;
+    tr.to(part, slideOptions(kSlideMs, 0.4f * H, 1));
+  }
+}
+
+void onTapManagerModule::removeGraph() {
+  if (!graphPlot) return;
+  std::shared_ptr<eng::Group> plot = std::move(graphPlot);
+  graphPlot = nullptr;
+  const float H = ctx_.H;
+  eng::Transitions& tr = ctx_.engine.transitions();
+  for (const auto& part : plot->children()) {
+    tr.cancelFor(part.get());
+    if (part->name == "graphPlot.layer") {
+      tr.to(part, slideOptions(kSlideMs, std::nullopt, 0));
+    } else if (part->name == "graphPlot.close") {
+      tr.to(part, slideOptions(kSlideMs, H, 0));
+    } else {
+      const float dh = part->height() * part->yScale;
+      tr.to(part, slideOptions(kSlideMs, H - C_ - dh / 2, 0));
+    }
+  }
+  // Taps on the leaving view reach nothing; the view goes once it has left.
+  for (const auto& part : plot->children()) {
+    part->clearTouchListeners();
+    part->clearTapListeners();
+  }
+  ctx_.engine.timers().after(kSlideMs, [plot] { plot->removeSelf(); });
+}
 
 }  // namespace app

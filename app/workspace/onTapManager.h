@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Group.h"
@@ -86,13 +87,16 @@ class onTapManagerModule {
 
  private:
   void build();
-  void onArrived();
-  void startAutoHide(double ms);
-  void cancelAutoHide();
+  void slideTo(float y, std::function<void()> arrived);
   void cancelSlide();
+  void onArrived();
+  void startAutoHide(double ms, bool clearsMark);
+  void cancelAutoHide();
+  void cancelPendingShows();
   void toggleGraph();
   void showGraph();
   void removeGraph();
+  void raise(const char* phase);
 
   appContext& ctx_;
   float C_ = 0;
@@ -100,8 +104,12 @@ class onTapManagerModule {
   std::shared_ptr<eng::RectShape> eqnBand_;
   eng::TimerId autoHide_ = 0;
   eng::TransitionId slide_ = 0;
-  bool slidingIn_ = false;
-  std::shared_ptr<bool> alive_;  // closures left on pictures check it after the card is gone
+  // Each slide and timer carries the generation it was started in; a completion or a firing
+  // from an older generation (cancelled, possibly in the same frame) does nothing.
+  unsigned slideGen_ = 0;
+  unsigned timerGen_ = 0;
+  std::vector<eng::TimerId> pendingShows_;  // the desktop build's delayed shows
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace app

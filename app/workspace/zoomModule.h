@@ -18,7 +18,6 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Geometry.h"
 #include "engine/input/Input.h"
-#include "engine/timing/FrameCallbacks.h"
 #include "engine/timing/Transitions.h"
 
 namespace app {
@@ -83,13 +82,17 @@ class zoomModule {
   bool onTouchDrag(eng::TouchEvent& event);
   bool onTap(eng::TapEvent& event);
   bool onKey(const eng::KeyEvent& event);
+  bool onWheel(const eng::WheelEvent& event);
+  // Scales the thing to s * factor (within the limits) about the point p: zooming in keeps p
+  // still, zooming out slides the thing back towards its reference placement.
+  void zoomAt(eng::Point p, float factor, bool limitAfter);
   void applyPanLimits();
-  void setScale(float s);
   void recomputeCentre();
   float distanceSum() const;
   void forgetTouches();
   void cancelDoubleTapZoom();
   void hideCardSoon();
+  void editorSave();
 
   appContext& ctx_;
   std::shared_ptr<eng::DisplayObject> sensor_;
@@ -100,10 +103,9 @@ class zoomModule {
   std::map<int, eng::Point> touches_;
   eng::Point centre_;
   bool sensorOn_ = false;
-  eng::ListenerId keyListener_ = 0;
-  eng::ListenerId wheelListener_ = 0;
   eng::TransitionId zoomTransition_ = 0;
-  eng::FrameId zoomFrame_ = 0;
+  // Listeners and transitions outlive nothing: they check this token before touching the module.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace app
