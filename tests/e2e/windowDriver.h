@@ -1,0 +1,225 @@
+#pragma once
+// Driving the real `pennyrise` binary in a real window under Xvfb: start it with its display
+// tree written to a file (--debug-tree), wait for objects to show there, and click them with
+// real X input through xdotool (no shell: the tool is spawned with its arguments).
+//
+//   e2e::tempFolder scratch;
+//   e2e::windowApp app(scratch, {"--size", "1080x1920"});
+//   auto agree = app.waitShown("splash_notAgreed", "text", "AGREE & CONTINUE", 20s);
+//   app.click(*agree);
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::optional<nlohmann::json> readJSON(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  auto json = nlohmann::json::parse(in, nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  return json;
+}
+
+// Polls (real time: this is a real window) until check gives a value or the limit passes.
+template <typename T>
+std::optional<T> waitFor(const std::function<std::optional<T>()>& check,
+                         std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto v = check()) return v;
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+// A child process of ours, ended by its own pid.
+class child {
+ public:
+  child(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    argv.reserve(copy.size() + 1);
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~child() { stop(); }
+  child(const child&) = delete;
+  child& operator=(const child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Waits for the exit; the exit code, or -1.
+  int wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs xdotool with the arguments (no shell) and returns what it printed.
+std::string xdotool(const std::vector<std::string>& args, const fs::path& scratch) {
+  std::vector<std::string> all{"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  const fs::path out = scratch / "xdotool.out";
+  child tool(all, out);
+  if (!tool.started()) return {};
+  tool.wait();
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The tree's entry whose `field` ("name" or "text") is `value`, when the tree is that of the
+// scene and shows the object.
+std::optional<nlohmann::json> shown(const fs::path& treeFile, const std::string& scene,
+                                    const std::string& field, const std::string& value) {
+  auto tree = readJSON(treeFile);
+  if (!tree || tree->value("scene", "") != scene) return std::nullopt;
+  for (const auto& o : (*tree)["objects"]) {
+    if (o.value(field, "") == value && o.value("shown", false)) return o;
+  }
+  return std::nullopt;
+}
+
+class tempFolder {
+ public:
+  tempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("pennyrise-e2e-" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~tempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  tempFolder(const tempFolder&) = delete;
+  tempFolder& operator=(const tempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The app in its window, with its tree file and its log in the scratch folder.
+class windowApp {
+ public:
+  windowApp(const tempFolder& scratch, std::vector<std::string> args, int contentW = 1080,
+            int contentH = 1920)
+      : scratch_(scratch.path()),
+        tree_(scratch.path() / "tree.json"),
+        w_(contentW),
+        h_(contentH),
+        app_(withTree(std::move(args), scratch.path() / "tree.json"), scratch.path() / "app.log") {}
+
+  bool started() const { return app_.started(); }
+  const fs::path& treeFile() const { return tree_; }
+  void stop() { app_.stop(); }
+  int wait() { return app_.wait(); }
+
+  std::optional<nlohmann::json> waitShown(const std::string& scene, const std::string& field,
+                                          const std::string& value,
+                                          std::chrono::milliseconds limit = 20s) const {
+    return waitFor<nlohmann::json>([&] { return shown(tree_, scene, field, value); }, limit);
+  }
+
+  // A real click at the centre of a tree entry's bounds; false when the window is not found.
+  bool click(const nlohmann::json& object) {
+    if (window_.empty() && !findWindow()) return false;
+    const double scale = std::min(static_cast<double>(ww_) / w_, static_cast<double>(wh_) / h_);
+    const auto& b = object["bounds"];
+    const double cx = (b[0].get<double>() + b[2].get<double>()) / 2;
+    const double cy = (b[1].get<double>() + b[3].get<double>()) / 2;
+    const int x = static_cast<int>((ww_ - w_ * scale) / 2 + cx * scale);
+    const int y = static_cast<int>((wh_ - h_ * scale) / 2 + cy * scale);
+    xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}, scratch_);
+    xdotool({"click", "1"}, scratch_);
+    return true;
+  }
+  // Presses and releases a key in the window (an X keysym name: "space", "Escape", "ctrl+e").
+  bool key(const std::string& keysym) {
+    if (window_.empty() && !findWindow()) return false;
+    xdotool({"key", "--window", window_, keysym}, scratch_);
+    return true;
+  }
+
+ private:
+  static std::vector<std::string> withTree(std::vector<std::string> args, const fs::path& tree) {
+    args.insert(args.begin(), PENNYRISE_BINARY);
+    args.emplace_back("--debug-tree");
+    args.push_back(tree.string());
+    return args;
+  }
+  bool findWindow() {
+    const std::string id = xdotool({"search", "--sync", "--name", "^Pennyrise$"}, scratch_);
+    window_ = id.substr(0, id.find('\n'));
+    if (window_.empty()) return false;
+    std::istringstream geometry(xdotool({"getwindowgeometry", "--shell", window_}, scratch_));
+    for (std::string line; std::getline(geometry, line);) {
+      if (line.rfind("WIDTH=", 0) == 0) ww_ = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) wh_ = std::stoi(line.substr(7));
+    }
+    return ww_ > 0 && wh_ > 0;
+  }
+
+  fs::path scratch_;
+  fs::path tree_;
+  int w_;
+  int h_;
+  child app_;
+  std::string window_;
+  int ww_ = 0;
+  int wh_ = 0;
+};
+
+}  // namespace e2e
