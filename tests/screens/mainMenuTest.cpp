@@ -79,10 +79,12 @@ TEST(MainMenuTest, EachRoadReloadsItsBaselineAndTheGraphScalesFollow) {
     const char* text;
     const char* scene;
     double inflation;  // of the baseline the road loads
+    const char* salaryPriceTop;
+    const char* purchasingPowerTop;
   } roads[] = {
-      {mainMenu::kStoryText, mainMenu::kStoryScene, 0},
-      {mainMenu::kModelText, mainMenu::kModelScene, 8},
-      {mainMenu::kStoryText, mainMenu::kStoryScene, 0},
+      {mainMenu::kStoryText, mainMenu::kStoryScene, 0, "54 k", "220"},
+      {mainMenu::kModelText, mainMenu::kModelScene, 8, "66 k", "120"},
+      {mainMenu::kStoryText, mainMenu::kStoryScene, 0, "54 k", "220"},
   };
   for (const Road& road : roads) {
     app.app().scenes().gotoScene(mainMenu::kName);
@@ -94,6 +96,8 @@ TEST(MainMenuTest, EachRoadReloadsItsBaselineAndTheGraphScalesFollow) {
     ASSERT_TRUE(baseline && baseline->count("0")) << road.text;
     EXPECT_EQ(baseline->at("0").at("annualInflation"), road.inflation) << road.text;
     EXPECT_EQ(app.ctx().graphManager->baselineData, baseline) << road.text;
+    EXPECT_EQ(app.text("salaryPrice.yAxisValue"), road.salaryPriceTop) << road.text;
+    EXPECT_EQ(app.text("purchasingPower.yAxisValue"), road.purchasingPowerTop) << road.text;
     EXPECT_EQ(app.ctx().graphManager->baselineHidden, false) << road.text;
     EXPECT_EQ(app.shown("progressBar.fill"), road.scene == mainMenu::kStoryScene) << road.text;
   }
