@@ -1,7 +1,9 @@
 // Pictures of the model diagram, drawn by the headless harness:
 //   diagram_screenshots OUT_DIR [SCALE]
-// For each content size, diagram-<W>x<H>.png: the full diagram with every label shown and
-// the values of the default run at year 10.
+// For each content size (540x960, 1080x1920, 1536x2048), the diagram with the values of the
+// default run at year 10 and every label switched on: diagram-rest-<W>x<H>.png at its resting
+// scale (the flows' labels faded out, as they show only when zoomed in), diagram-<W>x<H>.png
+// with the labels faded as at a zoom of 1.4, so every label shows.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,11 +35,11 @@ int main(int argc, char** argv) {
     diagram.updateVisual("10");
     full.app().advance(100);
     const std::string tag = std::to_string(w) + "x" + std::to_string(h);
-    ok &= full.app().capturePNG(out / ("diagram-" + tag + ".png"), scale);
+    ok &= full.app().capturePNG(out / ("diagram-rest-" + tag + ".png"), scale);
     // Zoomed in far enough for the flows' labels too.
     diagram.updateAlpha(1.4f);
     full.app().advance(100);
-    ok &= full.app().capturePNG(out / ("diagram-labels-" + tag + ".png"), scale);
+    ok &= full.app().capturePNG(out / ("diagram-" + tag + ".png"), scale);
   }
   return ok ? 0 : 1;
 }

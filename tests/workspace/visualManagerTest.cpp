@@ -531,7 +531,7 @@ TEST_P(diagramFitTest, FitsTheHighestVisualUnderTheTopAndRecordsThePlacements) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, diagramFitTest,
-                         ::testing::Values(fitCase{1080, 1000, true},  // short and wide
+                         ::testing::Values(fitCase{1080, 900, true},  // short and wide
                                            fitCase{540, 1400, false},  // tall and narrow
                                            fitCase{1536, 2048, false}),
                          [](const auto& info) {
