@@ -207,7 +207,7 @@ class simControllerModule {
   void graphsHide();
   void graphsShowBaseline();
   bool graphsShown() const;
-  std::optional<float> graphsTop() const;  // the panel's top edge (boundaryHeight)
+  std::optional<float> graphsTop() const;  // the panel's top edge: H - boundaryHeight
   void cardHideIfShown();
 
  private:

@@ -95,7 +95,7 @@ bool simControllerModule::graphsShown() const {
 }
 std::optional<float> simControllerModule::graphsTop() const {
   if (!ctx_.graphManager || ctx_.graphManager->boundaryHeight <= 0) return std::nullopt;
-  return ctx_.graphManager->boundaryHeight;
+  return ctx_.H - ctx_.graphManager->boundaryHeight;
 }
 
 void simControllerModule::cardHideIfShown() {

@@ -1,0 +1,54 @@
+// Pictures of the control row and the slider panel on the whole app, for the README:
+//   controller_screenshots OUT_DIR [SCALE]
+// For each content size: controls-WxH.png (the diagram and the control row half-way through a
+// playback, graphs open) and sliders-WxH.png (the slider panel open with the defaults).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/workspace/simController.h"
+#include "app/workspace/visualManager.h"
+#include "fullApp.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
+  if (!(scale > 0 && scale <= 4)) {
+    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
+    return 2;
+  }
+  fs::create_directories(out);
+  struct size {
+    int w;
+    int h;
+  };
+  bool ok = true;
+  for (const size s : {size{540, 960}, size{1080, 1920}, size{1536, 2048}}) {
+    const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+    app::testing::fullApp full({.width = s.w, .height = s.h, .environment = "simulator"});
+    app::simControllerModule& sim = full.sim();
+    full.app().advance(600);  // the graph panel has parked itself out of sight
+    full.ctx().visualManager->showEverything(true);
+    sim.showUI(true);
+    sim.onPlayTouch();
+    full.app().advanceUntil([&] { return sim.simTime >= 5.25; }, 2000);
+    sim.onPauseTouch();
+    full.tap("showGraphIcon");
+    full.app().advance(1000);
+    ok &= full.app().capturePNG(out / ("controls-" + tag + ".png"), scale);
+    sim.onResetTouch();
+    sim.hideGraph();
+    full.app().advance(600);
+    sim.onSlidersTouch();
+    full.app().advance(600);
+    ok &= full.app().capturePNG(out / ("sliders-" + tag + ".png"), scale);
+  }
+  return ok ? 0 : 1;
+}
