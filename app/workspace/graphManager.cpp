@@ -471,9 +471,11 @@ void graphManagerModule::addPoint(graphPlot& plot, seriesLine& line, const graph
 void graphManagerModule::redrawLines(graphPlot& plot) {
   for (auto* lines : {&plot.baselinePlots, &plot.runPlots}) {
     const bool baseline = lines == &plot.baselinePlots;
-    for (auto& [varKey, line] : *lines) {
+    for (auto& entry : *lines) {
+      const std::string& varKey = entry.first;
+      seriesLine& line = entry.second;
       auto s = std::find_if(plot.varList.begin(), plot.varList.end(),
-                            [&](const graphSeries& g) { return g.varKey == varKey; });
+                            [&varKey](const graphSeries& g) { return g.varKey == varKey; });
       if (s == plot.varList.end()) continue;
       const auto points = std::move(line.points);
       const bool visible = line.group->isVisible;
@@ -560,9 +562,11 @@ void graphManagerModule::removeRunPlot() {
 // ---- touch read-out ---------------------------------------------------------------------------
 
 bool graphManagerModule::onSensorTouch(graphPlot& plot, eng::TouchEvent& e) {
-  if (!calloutEnabled) return false;
   eng::Input& input = ctx_.engine.input();
-  if (e.phase != eng::TouchPhase::Began && e.phase != eng::TouchPhase::Moved) {
+  const bool ending = e.phase != eng::TouchPhase::Began && e.phase != eng::TouchPhase::Moved;
+  // A read-out already under way still ends when the read-out was switched off meanwhile.
+  if (!calloutEnabled && !(ending && input.focus(e.id) == plot.sensor.get())) return false;
+  if (ending) {
     input.setFocus(nullptr, e.id);
     endReadOut(plot);
     return true;

@@ -14,7 +14,6 @@ using app::graphManagerModule;
 using app::graphPlot;
 using app::runDataMap;
 using app::runDataPtr;
-using app::testing::graphAppOptions;
 using app::testing::graphTestApp;
 
 // The panel slid in and visible, as the model screen shows it.
@@ -272,6 +271,15 @@ TEST(graphManager, WithoutTheReadOutTheTouchFallsToThePanel) {
     return true;
   });
   t.app->touchBegan(at(t, plot, 4));
+  t.app->touchEnded(at(t, plot, 4));
+  EXPECT_EQ(g.graphInfra.xAxisLabel->text(), "Years");
+  EXPECT_FALSE(fellThrough);
+
+  // A reset in the middle of a read-out: the finger's release still ends it.
+  t.drawWholeRun();
+  t.app->touchBegan(at(t, plot, 4));
+  EXPECT_EQ(g.graphInfra.xAxisLabel->text(), "Year: 4");
+  g.removeRunPlot();
   t.app->touchEnded(at(t, plot, 4));
   EXPECT_EQ(g.graphInfra.xAxisLabel->text(), "Years");
   EXPECT_FALSE(fellThrough);
