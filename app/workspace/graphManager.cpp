@@ -572,7 +572,7 @@ bool graphManagerModule::onSensorTouch(graphPlot& plot, eng::TouchEvent& e) {
     return true;
   }
   if (e.phase == eng::TouchPhase::Began) input.setFocus(plot.sensor.get(), e.id);
-  if (!plot.usableScale() || !shownRunData_) return true;
+  if (!plot.usableScale() || !shownRunData_ || !(timeStep_ > 0)) return true;
 
   const float x = plot.group->contentToLocal(e.pos).x;
   double t = x / plot.xAxisScale;
