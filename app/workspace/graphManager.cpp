@@ -43,6 +43,10 @@ std::shared_ptr<eng::TextObject> axisText(eng::Group* parent, const std::string&
   return t;
 }
 
+// A plot coordinate as a float. A value far above the top of the scale (an older run's line
+// under a new scale) is held at a distance no screen reaches, so no float overflows.
+float plotUnits(double v) { return static_cast<float>(std::clamp(v, -1e7, 1e7)); }
+
 // The value of a series at a time key, when the data holds a finite one.
 std::optional<double> valueAt(const runDataPtr& data, const std::string& key,
                               const std::string& varKey) {
@@ -452,8 +456,7 @@ void graphManagerModule::addPoint(graphPlot& plot, seriesLine& line, const graph
   line.points.emplace_back(t, value);
   if (!plot.usableScale()) return;
   const float u = unit();
-  const eng::Point p{static_cast<float>(t * plot.xAxisScale),
-                     static_cast<float>(-value * plot.yAxisScale)};
+  const eng::Point p{plotUnits(t * plot.xAxisScale), plotUnits(-value * plot.yAxisScale)};
   if (!line.prevX) {
     line.dot =
         eng::CircleShape::create(line.group.get(), p.x, p.y, (baseline ? 0.006f : 0.005f) * u);
@@ -591,7 +594,7 @@ bool graphManagerModule::onSensorTouch(graphPlot& plot, eng::TouchEvent& e) {
     auto& ring = *plot.calloutCircles[i];
     ring.isVisible = inside;
     ring.x = x;
-    ring.y = static_cast<float>(-*v * plot.yAxisScale);
+    ring.y = plotUnits(-*v * plot.yAxisScale);
   }
   graphInfra.xAxisLabel->setText("Year: " + key);
   return true;
