@@ -121,7 +121,11 @@ graphManagerModule::graphManagerModule(appContext& ctx) : ctx_(ctx) {
   hide();
 }
 
-graphManagerModule::~graphManagerModule() { cancelSlide(); }
+// The panel's listeners refer to this module: the panel leaves the stage with it.
+graphManagerModule::~graphManagerModule() {
+  cancelSlide();
+  if (graphGroup) graphGroup->removeSelf();
+}
 
 graphManagerModule& graphManagerModule::load(appContext& ctx) {
   if (!ctx.graphManager) ctx.graphManager = std::make_shared<graphManagerModule>(ctx);
