@@ -11,6 +11,7 @@
 
 #include "app/model/modelClass.h"
 #include "app/workspace/diagramNumberFormat.h"
+#include "app/workspace/onTapManager.h"
 #include "app/workspace/pictureScale.h"
 #include "app/workspace/visualManager.h"
 #include "app/workspace/zoomModule.h"
@@ -78,8 +79,6 @@ TEST(pictureScale, RunsFromBottomToTopOfTheRangeWithinItsLimits) {
 
 class diagramTest : public ::testing::Test {
  protected:
-  explicit diagramTest(eng::HeadlessOptions options = {}) : full(options) {}
-
   visualManagerModule& diagram() { return *full.ctx().visualManager; }
   variableVisual& var(const std::string& key) {
     variableVisual* v = diagram().variable(key);
@@ -389,6 +388,49 @@ TEST_F(diagramTest, TheSensorTakesTouchesOnlyWhileTheDiagramIsShown) {
   EXPECT_EQ(touches, 2);
 }
 
+TEST_F(diagramTest, ATapOnAPictureOpensItsCardOnlyWhileAllowed) {
+  struct Case {
+    const char* key;
+    const char* eqn;
+    const char* units;
+  };
+  const Case cases[] = {
+      {"salary", "= Salary + (Salary Increase x \u2206T)", "Units: $"},
+      {"price", "= Price + (Price Increase x \u2206T)", "Units: $"},
+      {"salaryIncrease", "= Salary x Annual Raise/100", "Units: $/year"},
+      {"priceIncrease", "= Price x Annual Inflation/100", "Units: $/year"},
+      {"annualRaise", "= 6 % (default value)", "Units: %/year"},
+      {"annualInflation", "= 8 % (default value)", "Units: %/year"},
+      {"purchasingPower", "= (Salary/Price) x 100", "Units: % "},
+  };
+  int sensorTaps = 0;
+  diagram().zoomSensor->addTapListener([&](eng::TapEvent&) {
+    ++sensorTaps;
+    return true;
+  });
+  onTapManagerModule& card = *full.ctx().onTapManager;
+  diagram().showEverything(true);
+  full.app().tapOn(full.find("salary.image"));
+  full.app().advance(600);
+  EXPECT_FALSE(card.infoShown);
+
+  diagram().onTapInfoAllowed = true;
+  for (const Case& c : cases) {
+    full.app().tapOn(full.find(std::string(c.key) + ".image"));
+    full.app().advance(600);
+    EXPECT_TRUE(card.infoShown) << c.key;
+    EXPECT_EQ(card.titleText->text(), var(c.key).titleText->text()) << c.key;
+    EXPECT_EQ(card.eqnText->text(), c.eqn) << c.key;
+    const std::string& info = card.infoText->text();
+    const std::string units = c.units;
+    EXPECT_TRUE(info.size() > units.size() && info.ends_with(units)) << c.key << ": " << info;
+    card.hide();  // the card covers the lower pictures
+    full.app().advance(1000);
+  }
+  // Taps stop at the pictures; touches go on to the sensor, so a drag may start on a picture.
+  EXPECT_EQ(sensorTaps, 0);
+}
+
 TEST_F(diagramTest, LabelToggles) {
   variableVisual& salary = var("salary");
   variableVisual& price = var("price");
@@ -531,7 +573,7 @@ TEST_P(diagramFitTest, FitsTheHighestVisualUnderTheTopAndRecordsThePlacements) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, diagramFitTest,
-                         ::testing::Values(fitCase{1080, 900, true},  // short and wide
+                         ::testing::Values(fitCase{1080, 900, true},   // short and wide
                                            fitCase{540, 1400, false},  // tall and narrow
                                            fitCase{1536, 2048, false}),
                          [](const auto& info) {
