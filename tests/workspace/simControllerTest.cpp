@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,25 @@ TEST(SimControllerPlaybackTest, ResetDropsThePendingTickAndAPendingPlay) {
     EXPECT_EQ(full.text("timeText"), "0 yr") << row.name;
     EXPECT_EQ(buttons(full), "playIcon slidersIcon") << row.name;
   }
+}
+
+TEST(SimControllerPlaybackTest, APendingPlayOrApplyIsDroppedByAScreenChange) {
+  fullApp full;
+  simControllerModule& sim = full.sim();
+  full.app().scenes().registerScene("otherScene",
+                                    [] { return std::make_unique<testing::bareTestScene>(); });
+  sim.onPlayTouch();
+  full.app().scenes().gotoScene("otherScene");
+  full.app().advance(200);
+  EXPECT_EQ(sim.simTime, 0) << "the play was for the screen that has gone";
+  EXPECT_FALSE(sim.isSimRunning());
+
+  sim.showSliderStuff(true);
+  sim.moveSlider("salary", 80);
+  sim.onTickTouch();
+  full.app().scenes().gotoScene(testing::kBareScene);
+  full.app().advance(200);
+  EXPECT_EQ(*sim.theModel->find("salary")->value, 25000) << "the apply was dropped";
 }
 
 TEST(SimControllerPlaybackTest, TwoQuickPlaysStartOneRun) {

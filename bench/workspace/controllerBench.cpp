@@ -1,0 +1,111 @@
+// The controller's playback costs on the whole app at 1080x1920: one playback tick (the time
+// text, the diagram at that time and one more segment of every run line), and whole frames of
+// the software renderer while the playback runs, with the diagram, the control row and the
+// graph panel shown, against the fill floor (the same stage with only the app background
+// drawn). "ratio" is a frame's time over the floor's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/workspace/graphManager.h"
+#include "app/workspace/visualManager.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/StageRenderer.h"
+#include "engine/render/Viewport.h"
+#include "tests/workspace/fullApp.h"
+
+namespace {
+
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+
+// The model screen's view: diagram, controls and graphs shown, a run computed, the playback
+// stepped by hand (paused, so no tick is scheduled on the clock).
+struct playbackStage {
+  app::testing::fullApp full{{.width = kWidth, .height = kHeight}};
+  app::simControllerModule& sim = full.sim();
+  playbackStage() {
+    full.app().advance(600);
+    full.ctx().visualManager->showEverything(true);
+    sim.showUI(true);
+    sim.showGraph(ended());
+    full.app().advance(1000);
+    restart();
+  }
+  static eng::TouchEvent ended() {
+    eng::TouchEvent e;
+    e.phase = eng::TouchPhase::Ended;
+    return e;
+  }
+  void restart() {
+    sim.resetSimulation();
+    sim.runModel();
+    sim.paused = true;
+  }
+  // One tick, from the start again after the last time point.
+  void tick() {
+    if (sim.simTime > sim.timeHorizon) restart();
+    sim.stepSimulation();
+  }
+};
+
+double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+         frames;
+}
+
+// The floor: every stage-level object but the background hidden.
+double floorMs(eng::StageRenderer& r, eng::Group& stage) {
+  std::vector<std::pair<eng::DisplayObject*, bool>> saved;
+  for (const auto& child : stage.children()) {
+    saved.emplace_back(child.get(), child->isVisible);
+    if (child->name != "background") child->isVisible = false;
+  }
+  const double ms = msPerFrame(r, stage, 20);
+  for (auto& [object, visible] : saved) object->isVisible = visible;
+  return ms;
+}
+
+void BM_PlaybackTick(benchmark::State& state) {
+  playbackStage p;
+  for (auto _ : state) {
+    if (p.sim.simTime > p.sim.timeHorizon) {
+      // A new run writes its file; that is the run's cost, not the tick's.
+      state.PauseTiming();
+      p.restart();
+      state.ResumeTiming();
+    }
+    p.sim.stepSimulation();
+  }
+}
+BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaybackFrame(benchmark::State& state) {
+  playbackStage p;
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer());
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  eng::Group& stage = p.full.app().stage();
+  for (int i = 0; i < 3; ++i) renderer.draw(stage, vp);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    p.tick();
+    renderer.draw(stage, vp);
+  }
+  const double frame =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+      static_cast<double>(state.iterations());
+  const double floor = floorMs(renderer, stage);
+  state.counters["frame_ms"] = frame;
+  state.counters["floor_ms"] = floor;
+  state.counters["ratio"] = frame / floor;
+}
+BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
