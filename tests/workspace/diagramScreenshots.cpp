@@ -1,9 +1,10 @@
 // Pictures of the model diagram, drawn by the headless harness:
 //   diagram_screenshots OUT_DIR [SCALE]
-// For each content size (540x960, 1080x1920, 1536x2048), the diagram with the values of the
-// default run at year 10 and every label switched on: diagram-rest-<W>x<H>.png at its resting
-// scale (the flows' labels faded out, as they show only when zoomed in), diagram-<W>x<H>.png
-// with the labels faded as at a zoom of 1.4, so every label shows.
+// For each content size (540x960, 1080x1920, 1536x2048, and 2048x2732 for the largest size
+// class), the diagram with the values of the default run at year 10 and every label switched
+// on: diagram-rest-<W>x<H>.png at its resting scale (the flows' labels faded out, as they show
+// only when zoomed in), diagram-<W>x<H>.png with the labels faded as at a zoom of 1.4, so
+// every label shows.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(out);
   bool ok = true;
-  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+  for (auto [w, h] :
+       {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}, std::pair{2048, 2732}}) {
     app::testing::fullApp full({.width = w, .height = h});
     app::visualManagerModule& diagram = *full.ctx().visualManager;
     diagram.showEverything(true);
