@@ -61,8 +61,9 @@ void zoomModule::setReferenceValues(float y, float scale) {
 
 void zoomModule::toggleSensor(bool on) {
   if (!sensor_) return;
-  sensor_->clearTouchListeners();
-  sensor_->clearTapListeners();
+  sensor_->removeListener(touchListener_);
+  sensor_->removeListener(tapListener_);
+  touchListener_ = tapListener_ = 0;
   // Touches held while the handlers change belong to no gesture any more: forgetting them
   // keeps "w" and "s" from zooming on another screen and the next pinch from jumping. Their
   // focus stays on the sensor, so the rest of such a touch reaches nothing else.
@@ -74,13 +75,13 @@ void zoomModule::toggleSensor(bool on) {
   }
   std::weak_ptr<int> alive = alive_;
   if (ctx_.isChromeBuild) {
-    sensor_->addTouchListener(
+    touchListener_ = sensor_->addTouchListener(
         [this, alive](eng::TouchEvent& event) { return !alive.expired() && onTouchDrag(event); });
   } else {
-    sensor_->addTouchListener(
+    touchListener_ = sensor_->addTouchListener(
         [this, alive](eng::TouchEvent& event) { return !alive.expired() && onTouchPinch(event); });
   }
-  sensor_->addTapListener(
+  tapListener_ = sensor_->addTapListener(
       [this, alive](eng::TapEvent& event) { return !alive.expired() && onTap(event); });
 }
 

@@ -103,6 +103,8 @@ class zoomModule {
   std::map<int, eng::Point> touches_;
   eng::Point centre_;
   bool sensorOn_ = false;
+  eng::ListenerId touchListener_ = 0;  // this module's handlers on the sensor
+  eng::ListenerId tapListener_ = 0;
   eng::TransitionId zoomTransition_ = 0;
   // Listeners and transitions outlive nothing: they check this token before touching the module.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
