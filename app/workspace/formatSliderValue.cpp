@@ -56,10 +56,8 @@ sliderValue formatSliderValue(double value) {
   if (m < 1) {
     rounded = roundHalfUp(m, 0.001);
     text = shortDecimal(rounded);
-  } else if (m < 20) {
-    rounded = roundHalfUp(m, 1);
-    text = grouped(rounded);
   } else if (m < 100000) {
+    // Whole numbers; from 20 on (and so only there) with comma groups.
     rounded = roundHalfUp(m, 1);
     text = grouped(rounded);
   } else if (m < 1e6) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/workspace/graphManager.h"
+#include "app/workspace/onTapManager.h"
 #include "app/workspace/visualManager.h"
 #include "fullApp.h"
 
@@ -358,20 +359,36 @@ TEST(SimControllerGraphTest, ClosingWhileTheGraphsSlideInClosesThemAndCancelsThe
 }
 
 TEST(SimControllerGraphTest, AnInfoCardOverTheGraphsHidesTheHideGraphsButtonUntilItCloses) {
-  fullApp full;
+  fullApp full({.environment = "simulator"});  // the card opens at the tap, without delay
   simControllerModule& sim = full.sim();
+  full.app().advance(600);
+  full.ctx().visualManager->showEverything(true);
   sim.showUI(true);
   full.tap("showGraphIcon");
   full.app().advance(600);
   ASSERT_TRUE(full.shown("showHideIcon"));
-  eng::Input& input = full.engine().input();
-  input.dispatchEvent("onTapInfoEvent", {{"phase", "shown"}});
+  full.ctx().visualManager->onTapInfoAllowed = true;
+  full.tap("price.image");
+  full.app().advance(400);
+  ASSERT_TRUE(full.ctx().onTapManager->infoShown);
   EXPECT_FALSE(full.shown("showHideIcon"));
-  input.dispatchEvent("onTapInfoEvent", {{"phase", "hidden"}});
+  full.ctx().onTapManager->hide();
   EXPECT_TRUE(full.shown("showHideIcon"));
+
+  // A card that opens while the graphs slide in keeps the button hidden past the 550 ms step.
+  full.tap("showHideIcon");
+  full.app().advance(600);
+  full.tap("showGraphIcon");
+  full.app().advance(100);
+  full.engine().input().dispatchEvent("onTapInfoEvent", {{"phase", "shown"}});
+  full.app().advance(600);
+  EXPECT_FALSE(full.shown("showHideIcon"));
+  full.engine().input().dispatchEvent("onTapInfoEvent", {{"phase", "hidden"}});
+  EXPECT_TRUE(full.shown("showHideIcon"));
+
   // Without the graphs the card changes nothing.
   full.tap("showHideIcon");
-  input.dispatchEvent("onTapInfoEvent", {{"phase", "hidden"}});
+  full.engine().input().dispatchEvent("onTapInfoEvent", {{"phase", "hidden"}});
   EXPECT_FALSE(full.shown("showHideIcon"));
 }
 
@@ -392,6 +409,27 @@ TEST(SimControllerControlsTest, SetInactiveSwallowsTapsOnPlayAndHelp) {
   full.tap("playIcon");
   full.app().advance(200);
   EXPECT_GT(sim.simTime, 0);
+}
+
+TEST(SimControllerControlsTest, HelpPausesClosesTheGraphsAndOpensTheTour) {
+  fullApp full;
+  simControllerModule& sim = full.sim();
+  full.app().scenes().registerScene("scene1",
+                                    [] { return std::make_unique<testing::bareTestScene>(); });
+  sim.showUI(true);
+  full.tap("showGraphIcon");
+  full.tap("playIcon");
+  full.app().advance(200);
+  ASSERT_TRUE(sim.isSimRunning());
+  full.tap("helpIcon");
+  EXPECT_TRUE(sim.paused);
+  EXPECT_FALSE(sim.graphOpen());
+  EXPECT_EQ(buttons(full), "playIcon");
+  full.app().advance(600);
+  EXPECT_EQ(full.app().scenes().overlayName(), "scene1");
+  const double stoppedAt = sim.simTime;
+  full.app().advance(300);
+  EXPECT_EQ(sim.simTime, stoppedAt);
 }
 
 TEST(SimControllerControlsTest, HideAndShowUIFadeTheWholeRow) {
