@@ -429,3 +429,36 @@ TEST(graphManager, SeriesMissingFromTheModelAreSkippedWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// The play button of the real control row: the lines grow to the whole run, one point a tick,
+// the first completed run shows the baseline, and the legends end on the run's last values.
+TEST(graphManager, PlaybackDrawsTheWholeRunOnce) {
+  graphTestApp t;
+  auto& g = t.graphs();
+  auto& sim = t.full->sim();
+  sim.showUI(true);
+  t.full->tap("playIcon");
+  const auto& sp = g.plotGroups.at("salaryPrice");
+  size_t lastCount = 0;
+  ASSERT_TRUE(t.app->advanceUntil(
+      [&] {
+        auto it = sp.runPlots.find("salary");
+        const size_t n = it == sp.runPlots.end() || !it->second.dot
+                             ? 0
+                             : (it->second.line ? it->second.line->points().size() : 1);
+        EXPECT_LE(n, lastCount + 1) << "one point a frame at most";
+        lastCount = n;
+        return !sim.isSimRunning() && n == 41;
+      },
+      5000));
+  t.app->advance(500);
+  EXPECT_EQ(sp.runPlots.at("salary").line->points().size(), 41u);
+  EXPECT_FALSE(g.baselineHidden);
+  EXPECT_TRUE(sp.baselinePlots.at("salary").group->isVisible);
+  EXPECT_EQ(sp.legendText[0]->text(),
+            graphManagerModule::getAGoodNumberString(g.runData->at("10").at("salary")));
+}
+
+}  // namespace
