@@ -2,17 +2,27 @@
 // the software renderer: each step moves both fingers, runs one frame and draws it. The pinch
 // goes out from 200 to 800 content units between the fingers over 60 steps and back over 60.
 //
-// Counters: frame_ms (one pinch step with its draw), floor_ms (the same stage with the diagram
-// hidden: the paper background filling the screen), ratio = frame_ms / floor_ms (goal: at
-// most 4), rasters_per_step (texts rasterised again per moving step; goal 0) and
-// rasters_at_rest (rasterised once the fingers have lifted, over the next frames; goal: each
-// text once).
+// Counters: frame_ms (one pinch step with its draw), floor_ms (the fill floor: clearing and
+// drawing one opaque full-screen image), ratio = frame_ms / floor_ms (goal: at most 4),
+// background_ms (the app's own stage with the diagram hidden), step_ms (the touches and the
+// frame's step without the draw), rasters_per_step (texts rasterised
+// again per moving step; goal 0) and rasters_at_rest (rasterised once the fingers have lifted, over
+// the next frames; goal: each text once).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 #include "app/workspace/visualManager.h"
 #include "app/workspace/zoomModule.h"
+
+#include <filesystem>
+#include <string>
+
+#include "engine/display/ImageObject.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
@@ -39,6 +49,27 @@ double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
   for (int i = 0; i < frames; ++i) r.draw(stage, vp);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
          frames;
+}
+
+// The fill floor: one opaque full-screen image at its own size.
+double floorMs(eng::StageRenderer& r) {
+  namespace fs = std::filesystem;
+  const fs::path file =
+      fs::temp_directory_path() / ("zoom_bench_floor_" + std::to_string(getpid()) + ".png");
+  SDL_Surface* bg =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int band = 0; band < 16; ++band) {
+    SDL_Rect rect{0, band * kHeight / 16, kWidth, kHeight / 16};
+    SDL_FillRect(bg, &rect, SDL_MapRGBA(bg->format, 240, static_cast<Uint8>(230 - band), 210, 255));
+  }
+  IMG_SavePNG(bg, file.c_str());
+  SDL_FreeSurface(bg);
+  auto stage = eng::Group::create();
+  eng::ImageObject::create(stage.get(), file.string(), kWidth / 2.0f, kHeight / 2.0f);
+  const double ms = msPerFrame(r, *stage, 20);
+  std::error_code ec;
+  fs::remove(file, ec);
+  return ms;
 }
 
 void BM_DiagramPinch(benchmark::State& state) {
@@ -70,12 +101,18 @@ void BM_DiagramPinch(benchmark::State& state) {
   place(0, eng::TouchPhase::Began);
 
   long steps = 0;
+  float scaleMax = 0;
+  double inputMs = 0;  // the touches and the frame's step, without the draw
   const long rasters0 = eng::textRasterisations();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    const auto s0 = std::chrono::steady_clock::now();
     place(static_cast<int>(++steps), eng::TouchPhase::Moved);
     engine.advance(eng::HeadlessApp::kFrameMs);
+    const auto s1 = std::chrono::steady_clock::now();
     renderer.draw(engine.stage(), vp);
+    inputMs += std::chrono::duration<double, std::milli>(s1 - s0).count();
+    scaleMax = std::max(scaleMax, diagram.visualsGroup->xScale);
   }
   const double frameMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
@@ -91,15 +128,18 @@ void BM_DiagramPinch(benchmark::State& state) {
   const long atRest = eng::textRasterisations() - rest0;
 
   diagram.visualsGroup->isVisible = false;
-  const double floorMs = msPerFrame(renderer, engine.stage(), 20);
+  const double backgroundMs = msPerFrame(renderer, engine.stage(), 20);
   diagram.visualsGroup->isVisible = true;
+  const double floor = floorMs(renderer);
 
   state.counters["frame_ms"] = frameMs;
-  state.counters["floor_ms"] = floorMs;
-  state.counters["ratio"] = frameMs / floorMs;
+  state.counters["floor_ms"] = floor;
+  state.counters["ratio"] = frameMs / floor;
+  state.counters["background_ms"] = backgroundMs;
+  state.counters["step_ms"] = inputMs / static_cast<double>(steps);
   state.counters["rasters_per_step"] = static_cast<double>(moving) / static_cast<double>(steps);
   state.counters["rasters_at_rest"] = static_cast<double>(atRest);
-  state.counters["scale_at_end"] = diagram.visualsGroup->xScale;
+  state.counters["scale_max"] = scaleMax;
 }
 BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillisecond);
 
