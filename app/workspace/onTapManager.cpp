@@ -187,6 +187,7 @@ void onTapManagerModule::hide() {
   if (tableFnShown || graphPlot) {
     removeGraph();
     showHideText->setText(kShowPlotText);
+    tableFnShown = false;  // else the next tap on the toggle would only "hide" the plot
   }
 }
 

@@ -256,6 +256,13 @@ TEST(InfoCardPlotTest, AGraphicalInputOffersItsPlotWhichComesAndGoesWithItsToggl
   EXPECT_EQ(v.full.text("showHideText"), "Graphical Input (show plot)");
   v.app().advance(kSlideDone + 50);
   EXPECT_EQ(v.full.find("graphPlot.layer"), nullptr);
+
+  // The next card's first tap on the toggle opens the plot again.
+  v.app().tapOn(v.full.find("annualRaise.image"));
+  v.app().advance(kSlideDone);
+  v.app().tapOn(v.full.find("showHideText"));
+  EXPECT_NE(card.graphPlot, nullptr);
+  EXPECT_EQ(v.full.text("showHideText"), "(HIDE PLOT)");
 }
 
 TEST(InfoCardPlotTest, AMissingPlotImageOpensNothingAndSaysSoOnce) {
