@@ -238,7 +238,7 @@ void simControllerModule::applyNewValues() {
 
 void simControllerModule::raiseSimEvent(const nlohmann::json& params) {
   if (!inStory) return;
-  ctx_.engine.input().dispatchEvent(kSimEvent, {{"params", params}});
+  ctx_.engine.input().dispatchEvent(kSimEvent, {{"name", kSimEvent}, {"params", params}});
 }
 
 void simControllerModule::cancelTimer(eng::TimerId& id) {

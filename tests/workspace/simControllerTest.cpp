@@ -461,8 +461,12 @@ TEST(SimControllerCaptureTest, PhoneBuildHidesTheControlsAroundTheCapture) {
   EXPECT_TRUE(full.shown("timeText"));
   EXPECT_TRUE(full.shown("helpIcon"));
   full.app().advance(20);
+  EXPECT_EQ(full.app().services().screenCaptures, 1) << "after 10 ms";
+  full.tap("cameraIcon");  // hidden, and a capture is under way: nothing more
+  full.app().advance(50);
+  EXPECT_FALSE(full.shown("playIcon")) << "hidden for 100 ms";
+  full.app().advance(30);
   EXPECT_EQ(full.app().services().screenCaptures, 1);
-  full.app().advance(100);
   for (const char* name : {"cameraIcon", "playIcon", "slidersIcon", "showGraphIcon"}) {
     EXPECT_TRUE(full.shown(name)) << name;
   }
