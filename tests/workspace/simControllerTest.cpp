@@ -102,6 +102,19 @@ TEST(SimControllerStartTest, AFreshStartBuildsTheWorkspaceOnceWithTheControlsHid
   }
 }
 
+TEST(SimControllerStartTest, TheRealStartBuildsEveryViewBeforeTheFirstScreenAndOnlyOnce) {
+  fullApp full({}, /*skipOpening=*/false);
+  appContext& ctx = full.ctx();
+  EXPECT_EQ(full.app().scenes().currentScene(), "quoteScene");
+  EXPECT_TRUE(ctx.simController && ctx.visualManager && ctx.graphManager && ctx.onTapManager &&
+              ctx.zoomModule);
+  const simControllerModule* first = ctx.simController.get();
+  const size_t stageSize = full.app().stage().numChildren();
+  loadSimulationController(ctx);
+  EXPECT_EQ(ctx.simController.get(), first);
+  EXPECT_EQ(full.app().stage().numChildren(), stageSize);
+}
+
 TEST(SimControllerStartTest, AMissingShippedBaselineGivesAnEmptyBaselineAndOneLogLine) {
   // The build's resources without the baseline run.
   eng::HeadlessApp probe;
