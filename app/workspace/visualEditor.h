@@ -34,7 +34,7 @@ class visualEditorModule {
   bool editorEnabled = kEditorEnabled;
 
  private:
-  appContext& ctx_;
+  [[maybe_unused]] appContext& ctx_;  // for the editor proper (documents folder, stage)
   std::shared_ptr<nlohmann::json> variableLayout_;
   std::shared_ptr<nlohmann::json> arrowLayout_;
 };

@@ -265,9 +265,26 @@ bool zoomModule::onKey(const eng::KeyEvent& event) {
   return false;
 }
 
+bool zoomModule::overDiagram(eng::Point p) const {
+  auto inThing = [this](const eng::DisplayObject* o) {
+    for (; o != nullptr; o = o->parent()) {
+      if (o == thing_.get()) return true;
+    }
+    return false;
+  };
+  // The first object there that takes input decides: a panel or button over the diagram
+  // keeps the wheel from zooming what lies beneath it; the diagram's pictures do not.
+  for (const auto& object : ctx_.engine.input().hitTest(p)) {
+    if (object == sensor_) return true;
+    if ((object->hasTouchListeners() || object->hasTapListeners()) && !inThing(object.get()))
+      return false;
+  }
+  return false;
+}
+
 bool zoomModule::onWheel(const eng::WheelEvent& event) {
   if (!ctx_.isChromeBuild || !sensorOn_ || !thing_ || !usable(event.notches)) return false;
-  if (event.notches == 0) return false;
+  if (event.notches == 0 || !overDiagram(event.pos)) return false;
   cancelDoubleTapZoom();
   const float n = std::abs(event.notches);
   zoomAbout(event.pos, std::pow(event.notches > 0 ? kKeyZoomIn : kKeyZoomOut, n));

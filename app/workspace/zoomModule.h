@@ -83,6 +83,8 @@ class zoomModule {
   bool onTap(eng::TapEvent& event);
   bool onKey(const eng::KeyEvent& event);
   bool onWheel(const eng::WheelEvent& event);
+  // Whether a content point shows the diagram, not a panel or button over it.
+  bool overDiagram(eng::Point p) const;
   // Scales the thing to s * factor (within the limits) about the point p: zooming in keeps p
   // still, zooming out slides the thing back towards its reference placement.
   void zoomAt(eng::Point p, float factor, bool limitAfter);

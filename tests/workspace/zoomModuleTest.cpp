@@ -208,6 +208,15 @@ TEST(ZoomWheelTest, DesktopWheelZoomsAboutThePointerWithinTheLimits) {
   EXPECT_FLOAT_EQ(g.x, zoom.refXPosition) << "back on the reference";
   EXPECT_FLOAT_EQ(g.y, zoom.refYPosition);
 
+  // Over the info card the wheel leaves the diagram alone.
+  v.card().show();
+  v.app().advance(400);
+  const eng::Point onCard = v.at("infoText");
+  EXPECT_FALSE(engine.wheel(onCard, 3));
+  EXPECT_FLOAT_EQ(g.xScale, ref);
+  v.card().hide();
+  v.app().advance(400);
+
   zoom.toggleSensor(false);
   EXPECT_FALSE(engine.wheel(p, 3));
   EXPECT_FLOAT_EQ(g.xScale, ref) << "only while the gestures are on";
