@@ -1,6 +1,7 @@
 #include "app/entry/appStartHooks.h"
 
 #include "app/screens/screenRegistry.h"
+#include "app/story/storyScenes.h"
 #include "app/workspace/simControllerLoader.h"
 
 namespace app {
@@ -8,7 +9,10 @@ namespace app {
 startHooks appStartHooks() {
   startHooks hooks;
   hooks.loadSimulationController = loadSimulationController;
-  hooks.registerScenes = [](appContext& ctx) { registerScreens(ctx); };
+  hooks.registerScenes = [](appContext& ctx) {
+    registerScreens(ctx);
+    registerStoryScenes(ctx);
+  };
   return hooks;
 }
 

@@ -1,0 +1,451 @@
+#include "app/story/storyScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/atlas/frameTable.h"
+#include "app/shell/splashTitle.h"
+#include "app/workspace/graphManager.h"
+#include "app/workspace/simController.h"
+#include "app/workspace/visualManager.h"
+#include "engine/display/Group.h"
+
+namespace app {
+
+namespace {
+
+constexpr eng::Color kBlack{0, 0, 0, 1};
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kTickGreen = eng::Color::rgb255(100, 221, 23);
+constexpr float kCoverAlpha = 0.85f;
+
+std::size_t indexOf(const std::string& name) {
+  const auto& rows = storySequence();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name == name) return i;
+  }
+  return rows.size();
+}
+
+}  // namespace
+
+storyScene::~storyScene() {
+  if (simListener_ != 0) ctx_.engine.input().removeListener(simListener_);
+}
+
+// ---- building ---------------------------------------------------------------------------------
+
+void storyScene::create(eng::SceneEvent& /*event*/) {
+  view().name = row_.name;
+  if (row_.kind == storyKind::last) {
+    // The cover lies behind everything else of the scene.
+    cover_ = eng::RectShape::create(&view(), ctx_.W / 2, ctx_.H / 2, ctx_.W, ctx_.H);
+    cover_->name = "storyCover";
+    cover_->setFillColor(kBlack);
+    cover_->alpha = kCoverAlpha;
+  }
+  buildTexts();
+  buildIcons();
+  if (row_.kind == storyKind::last) buildLastScene();
+}
+
+void storyScene::buildTexts() {
+  const float w = ctx_.W;
+  const float h = ctx_.H;
+  const float size = 0.05f * w * ctx_.ARCorrection();
+  const bool last = row_.kind == storyKind::last;
+  int n = 0;
+  for (const storyText& block : row_.texts) {
+    eng::TextOptions options;
+    options.text = block.text;
+    options.x = 0.5f * w;
+    options.y = block.height * h;
+    options.wrapWidth = block.width * w;
+    options.font = kHandlee;
+    options.fontSize = size;
+    options.align = eng::TextAlign::Centre;
+    auto text = eng::TextObject::create(&view(), options);
+    text->name = "storyText" + std::to_string(++n);
+    text->setFillColor(last ? kWhite : kBlack);
+    if (!last) ctx_.textModule.addBkg(*text);
+    texts_.push_back(text);
+  }
+}
+
+std::shared_ptr<eng::SheetImage> storyScene::icon(const char* frame, const char* name, float x,
+                                                  float y) {
+  auto image = ctx_.frameImage(&view(), kIconsAtlas, frame);
+  image->name = name;
+  image->setScale(ctx_.ARScaleFactor());
+  image->x = x;
+  image->y = y;
+  return image;
+}
+
+void storyScene::buildIcons() {
+  const float w = ctx_.W;
+  const float h = ctx_.H;
+  const bool last = row_.kind == storyKind::last;
+
+  backIcon_ = icon("backIcon", "backIcon", 0.1f * w, 0.08f * w * ctx_.ARCorrection());
+  auto next = icon("chevron", "nextChevron", 0.95f * w, 0.5f * h);
+  next->setFillColor(kBlack);
+  next->rotation = 180;
+  nextChevron_ = next;
+  auto prev = icon(last ? "whiteChevron" : "chevron", "prevChevron", 0.05f * w, 0.5f * h);
+  if (!last) prev->setFillColor(kBlack);
+  prevChevron_ = prev;
+
+  // Each action acts on "ended" and lets the press feedback hear the touch too.
+  struct wiring {
+    std::shared_ptr<eng::DisplayObject>& icon;
+    void (storyScene::*action)();
+    float buffer;  // 0: no enlarged touch area
+  };
+  const wiring icons[] = {
+      {backIcon_, &storyScene::backClicked, 1.5f},
+      {nextChevron_, &storyScene::nextClicked, row_.nextBuffer ? 2.0f : 0.0f},
+      {prevChevron_, &storyScene::prevClicked, row_.prevAction == storyPrev::none ? 0.0f : 2.0f},
+  };
+  for (const wiring& i : icons) {
+    auto action = i.action;
+    i.icon->addTouchListener(onRelease([this, action] { (this->*action)(); }));
+    i.icon->addTouchListener(ctx_.effects.clickListener());
+    if (i.buffer > 0) ctx_.effects.addBuffer(*i.icon, i.buffer);
+  }
+  setShown(prevChevron_.get(), row_.prevShown);
+  // A hidden chevron takes no touch: its touch area goes with it.
+  setShown(nextChevron_.get(), row_.nextShown);
+}
+
+void storyScene::buildLastScene() {
+  const float w = ctx_.W;
+  const float r = 0.08f * w * ctx_.ARCorrection();
+  auto tick = eng::Group::create(&view());
+  tick->name = "tickButton";
+  tick->x = 0.5f * w;
+  tick->y = 0.6f * ctx_.H;
+  auto circle = eng::CircleShape::create(tick.get(), 0, 0, r);
+  circle->setFillColor(kWhite);
+  circle->strokeColor = kBlack;
+  circle->strokeWidth = 0.008f * w * ctx_.ARCorrection();
+  auto mark = ctx_.frameImage(tick.get(), kIconsAtlas, "tickIcon");
+  mark->setScale(1.1f * ctx_.ARScaleFactor());
+  mark->setFillColor(kTickGreen);
+  tick->addTouchListener(onRelease([this] { tickClicked(); }));
+  tick->addTouchListener(ctx_.effects.clickListener());
+  tickButton_ = tick;
+}
+
+// ---- showing ----------------------------------------------------------------------------------
+
+void storyScene::show(eng::SceneEvent& event) {
+  if (event.phase == eng::ScenePhase::Will) {
+    left_ = false;
+    arrivedFrom_ = memory_->lastShown;
+    run(row_.will);
+    return;
+  }
+  ctx_.progressBar.update(row_.progress);
+  run(row_.did);
+  memory_->lastShown = row_.name;
+  ctx_.screenShown(storySceneName(row_.name));
+}
+
+void storyScene::hide(eng::SceneEvent& event) {
+  if (event.phase == eng::ScenePhase::Will) run(row_.hideWill);
+}
+
+void storyScene::run(const std::vector<storyStep>& steps) {
+  for (const storyStep& s : steps) runStep(s);
+}
+
+void storyScene::runStep(const storyStep& step) {
+  visualManagerModule* diagram = ctx_.visualManager.get();
+  graphManagerModule* graphs = ctx_.graphManager.get();
+  simControllerModule* sim = ctx_.simController.get();
+  if (diagram == nullptr || graphs == nullptr || sim == nullptr) return;
+
+  switch (step.op) {
+    case storyOp::progressShow:
+      ctx_.progressBar.show();
+      break;
+    case storyOp::hideEverything:
+      diagram->hideEverything(true);
+      break;
+    case storyOp::showEverything:
+      diagram->showEverything(true);
+      break;
+    case storyOp::updateVisual:
+      diagram->updateVisual(step.arg);
+      break;
+    case storyOp::toggleLabels:
+      diagram->toggleLabels(step.on);
+      break;
+    case storyOp::reveal:
+      diagram->hideEverything(true);
+      for (const std::string& key : step.keys) diagram->alsoShowThis({key}, true);
+      break;
+    case storyOp::titleLabel:
+      diagram->toggleThisLabel(step.arg, true);
+      break;
+    case storyOp::valueLabel:
+      diagram->toggleThisValueLabel(step.arg, true);
+      break;
+    case storyOp::titleAndValueLabel:
+      diagram->toggleThisLabel(step.arg, true);
+      diagram->toggleThisValueLabel(step.arg, true);
+      break;
+    case storyOp::focusOnObject:
+      diagram->focusOnObject(step.arg, step.zoom, step.ms, step.dx, step.dy);
+      break;
+    case storyOp::resetFocus:
+      diagram->resetFocus(step.ms);
+      break;
+    case storyOp::hideUI:
+      sim->hideUI(true);
+      break;
+    case storyOp::showBaseline:
+      graphs->showBaseline();
+      break;
+    case storyOp::hideBaseline:
+      graphs->hideBaseline();
+      break;
+    case storyOp::showThisPlot:
+      graphs->showThisPlot(step.arg);
+      break;
+    case storyOp::graphIn:
+      graphIn();
+      break;
+    case storyOp::graphOut:
+      graphOut();
+      break;
+    case storyOp::graphToggleVisibility:
+      graphs->toggleVisibility(step.on);
+      break;
+    case storyOp::graphHide:
+      graphs->hide();
+      break;
+    case storyOp::modelAtStartValues:
+      modelAtStartValues();
+      break;
+    case storyOp::setInflationAndRun:
+      sim->theModel->setEquation("annualInflation", step.arg);
+      sim->run->setLiveModel(sim->theModel);
+      break;
+    case storyOp::showPlayRunEnd:
+      showPlayRunEnd(step.arg);
+      break;
+    case storyOp::preparePlay:
+      sim->noSummary = true;
+      sim->inStory = true;
+      sim->forceReset();
+      sim->theModel->setEquation("annualInflation", step.arg);
+      sim->run->setLiveModel(sim->theModel, true);
+      diagram->updateVisual("0");
+      diagram->updateVisual("defaults");
+      diagram->toggleLabels(false);
+      break;
+    case storyOp::setCallout:
+      graphs->calloutEnabled = step.on;
+      break;
+    case storyOp::playChevrons:
+      setShown(prevChevron_.get(), true);
+      setShown(nextChevron_.get(), false);
+      break;
+    case storyOp::playControls:
+      sim->showUI(true);
+      sim->showPlayUIButton(true);
+      sim->showGraphUIButton(false);
+      sim->showSliderUIButton(false);
+      sim->showCameraUIButton(false);
+      break;
+    case storyOp::listenForRun:
+      // One listener per showing, whatever happened to the last one.
+      if (simListener_ != 0) ctx_.engine.input().removeListener(simListener_);
+      simListener_ = ctx_.engine.input().addEventListener(
+          simControllerModule::kSimEvent,
+          [this](const nlohmann::json& payload) { onSimEvent(payload); }, owner());
+      break;
+    case storyOp::stopListening:
+      if (simListener_ != 0) ctx_.engine.input().removeListener(simListener_);
+      simListener_ = 0;
+      break;
+    case storyOp::showTexts:
+      showTexts(true);
+      break;
+    case storyOp::coverFadeIn:
+      if (cover_) {
+        cover_->alpha = 0;
+        eng::TransitionOptions options;
+        options.time = step.ms;
+        options.alpha = kCoverAlpha;
+        options.owner = owner();
+        ctx_.engine.transitions().to(cover_, std::move(options));
+      }
+      break;
+  }
+}
+
+void storyScene::graphIn() {
+  graphManagerModule& graphs = *ctx_.graphManager;
+  graphs.toggleVisibility(true);
+  if (graphs.graphShown) return;
+  ctx_.visualManager->resetFocusForGraph(300);
+  graphs.show();
+}
+
+void storyScene::graphOut() {
+  ctx_.simController->hideUI(true);
+  ctx_.graphManager->hide();
+  ctx_.simController->hideUI(true);
+}
+
+void storyScene::modelAtStartValues() {
+  simControllerModule& sim = *ctx_.simController;
+  sim.forceReset();
+  sim.runModel();
+  ctx_.visualManager->updateVisual("0");
+  ctx_.visualManager->updateVisual("defaults");
+}
+
+// Coming back from a later scene, the diagram and the graphs have since moved on (to the
+// defaults, to another run); the texts of this scene speak of the play scene's run at its end.
+void storyScene::showPlayRunEnd(const std::string& playScene) {
+  if (indexOf(arrivedFrom_) <= indexOf(row_.name) || arrivedFrom_.empty()) return;
+  auto kept = memory_->playRuns.find(playScene);
+  if (kept == memory_->playRuns.end() || !kept->second) return;
+  const runDataPtr& data = kept->second;
+  simControllerModule& sim = *ctx_.simController;
+  visualManagerModule& diagram = *ctx_.visualManager;
+  graphManagerModule& graphs = *ctx_.graphManager;
+
+  diagram.takeRunData(data);
+  graphs.takeRunData(data);
+  graphs.setScales();
+  graphs.removeRunPlot();
+  const int points = static_cast<int>(std::lround(sim.timeHorizon / sim.visualTimeStep));
+  for (int i = 0; i <= points; ++i) {
+    graphs.drawRunPlotAtTime(timeKey(i * sim.visualTimeStep), sim.visualTimeStep);
+  }
+  diagram.updateVisual(timeKey(sim.timeHorizon));
+}
+
+void storyScene::onSimEvent(const nlohmann::json& payload) {
+  const nlohmann::json params = payload.value("params", nlohmann::json::object());
+  simControllerModule& sim = *ctx_.simController;
+  if (params.value("playClicked", false)) {
+    ctx_.visualManager->toggleLabels(true);
+    sim.showPauseUIButton(false);
+    setShown(prevChevron_.get(), false);
+    showTexts(false);
+  }
+  if (params.value("simCompleted", false)) {
+    sim.showResetUIButton(false);
+    sim.showSliderUIButton(false);
+    sim.showPlayUIButton(false);
+    memory_->playRuns[row_.name] = sim.run->runData;
+    go(row_.next);
+  }
+}
+
+void storyScene::showTexts(bool shown) {
+  for (const auto& text : texts_) {
+    text->isVisible = shown;
+    if (const appFields* fields = ctx_.fields.find(*text); fields && fields->bkg) {
+      fields->bkg->isVisible = shown;
+    }
+  }
+}
+
+void storyScene::setShown(eng::DisplayObject* object, bool shown) {
+  if (object == nullptr) return;
+  object->isVisible = shown;
+  if (const appFields* fields = ctx_.fields.find(*object); fields && fields->buffer) {
+    fields->buffer->isVisible = shown;
+  }
+}
+
+// ---- the icons ----------------------------------------------------------------------------------
+
+void storyScene::go(const std::string& scene) {
+  if (scene.empty() || left_) return;
+  left_ = true;
+  ctx_.engine.scenes().gotoScene(storySceneName(scene));
+}
+
+void storyScene::toMainMenu() {
+  left_ = true;
+  ctx_.engine.scenes().gotoScene(kMainMenu, {.effect = "fade", .time = kMenuFadeMs});
+}
+
+void storyScene::nextClicked() {
+  if (row_.kind != storyKind::plain) return;
+  go(row_.next);
+}
+
+void storyScene::prevClicked() {
+  if (row_.prevAction == storyPrev::none || left_) return;
+  if (row_.prevAction == storyPrev::leavePlay || row_.prevAction == storyPrev::hideControls) {
+    ctx_.simController->hideUI(true);
+  }
+  if (row_.prevAction == storyPrev::leavePlay) {
+    ctx_.graphManager->toggleVisibility(false);
+    ctx_.graphManager->hide();
+  }
+  go(row_.prev);
+}
+
+void storyScene::backClicked() {
+  if (left_) return;
+  visualManagerModule& diagram = *ctx_.visualManager;
+  simControllerModule& sim = *ctx_.simController;
+  diagram.hideEverything(true);
+  diagram.resetFocus();
+  if (row_.back != storyBack::diagram) {
+    sim.hideUI(true);
+    ctx_.graphManager->toggleVisibility(false);
+    ctx_.graphManager->hide();
+    diagram.graphHidden();
+  }
+  if (row_.back == storyBack::withRun && sim.isSimRunning()) {
+    sim.showPlayUIButton(true);
+    sim.showResetUIButton(true);
+    sim.showPauseUIButton(false);
+    sim.showSliderUIButton(false);
+    sim.pauseClicked();
+  }
+  toMainMenu();
+}
+
+void storyScene::tickClicked() {
+  if (left_) return;
+  left_ = true;
+  simControllerModule& sim = *ctx_.simController;
+  visualManagerModule& diagram = *ctx_.visualManager;
+  graphManagerModule& graphs = *ctx_.graphManager;
+
+  // Every transition of the app stops where it is; the scene manager's fades run on.
+  ctx_.engine.transitions().cancelAll();
+  // What the cancel left half-way is settled: the diagram at home (which also ends the camera
+  // move's per-frame fading), the graph panel sliding out of sight.
+  diagram.resetFocus();
+  graphs.hide();
+
+  sim.showCameraUIButton(true);
+  sim.showPlayUIButton(true);
+  sim.showPauseUIButton(true);
+  sim.showResetUIButton(true);
+  sim.showSliderUIButton(true);
+  sim.showGraphUIButton(true);
+  sim.setCameraUIAlpha(1);
+  sim.hideUI(true);
+  sim.hideGraph();
+  sim.forceReset();
+  diagram.updateVisual("defaults");
+  diagram.toggleLabels(true);
+  diagram.hideEverything(true);
+  ctx_.engine.scenes().gotoScene(kMainMenu, {.effect = "fade", .time = kMenuFadeMs});
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// Writes pictures of five story scenes, drawn by the headless harness, into a folder:
+//   story_screenshots OUT_DIR [SCALE]
+// SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
+// At 1080x1920: scene2, scene6, scene10 (the first run's end beside the graphs), scene19 and
+// scene23.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "storyApp.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
+  if (!(scale > 0 && scale <= 4)) {
+    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
+    return 2;
+  }
+  fs::create_directories(out);
+  app::testing::storyApp story({.width = 1080, .height = 1920});
+  story.enterStory();
+  bool ok = true;
+  for (const char* scene : {"scene2", "scene6", "scene10", "scene19", "scene23"}) {
+    story.walkTo(scene);
+    story.app().advance(600);
+    ok &= story.current() == scene &&
+          story.app().capturePNG(out / (std::string(scene) + ".png"), scale);
+  }
+  return ok ? 0 : 1;
+}
