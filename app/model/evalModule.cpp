@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "engine/base/Log.h"
@@ -37,48 +36,110 @@ fnId lookupFunction(std::string_view name) {
 }
 
 void stripBlanks(std::string_view in, std::string& out) {
-  out.clear();
+  out.resize(in.size());
+  size_t n = 0;
   for (char c : in) {
-    if (!isBlank(c)) out.push_back(c);
+    out[n] = c;
+    n += isBlank(c) ? 0 : 1;
   }
+  out.resize(n);
 }
 
-// Scans one number token starting at i: minus signs (their parity gives the sign), then
-// "inf", "nan", or digits and points with an optional exponent. Returns the end of the token
-// and its value, or npos when no readable token starts at i.
-size_t scanToken(std::string_view s, size_t i, double& value) {
+size_t upTo(size_t k, size_t n) { return k < n ? k : n; }
+
+// The end of a number whose digits and points end at k: after the exponent when one follows
+// ("e5", "E-3"), else k. Widens `seen` by what it looks at.
+size_t exponentEnd(std::string_view s, size_t k, size_t& seen) {
   const size_t n = s.size();
+  seen = std::max(seen, upTo(k + 1, n));
+  if (k >= n || (s[k] != 'e' && s[k] != 'E')) return k;
+  size_t m = k + 1;
+  if (m < n && (s[m] == '+' || s[m] == '-')) ++m;
+  seen = std::max(seen, upTo(m + 1, n));
+  if (m >= n || !isDigit(s[m])) return k;
+  while (m < n && isDigit(s[m])) ++m;
+  seen = upTo(m + 1, n);
+  return m;
+}
+
+// Looks for one number token starting at i: minus signs (their parity gives the sign), then
+// "inf", "nan", or digits and points with an optional exponent. A run of digits and points
+// that does not read as one number ("1.2.3") holds no token anywhere: the next look starts
+// after the whole run, so a long such run is read once, not once from each of its characters.
+tokenScan scanToken(std::string_view s, size_t i) {
+  const size_t n = s.size();
+  tokenScan t;
   size_t j = i;
   bool negative = false;
   while (j < n && s[j] == '-') {
     negative = !negative;
     ++j;
   }
-  if (j >= n) return npos;
-  size_t k = j;
-  if (s.compare(j, 3, "inf") == 0) {
-    value = negative ? -kInf : kInf;
-    return j + 3;
+  t.seen = upTo(j + 1, n);
+  if (j >= n) {
+    t.next = n;
+    return t;
   }
-  if (s.compare(j, 3, "nan") == 0) {
-    value = kNaN;
-    return j + 3;
-  }
-  while (k < n && (isDigit(s[k]) || s[k] == '.')) ++k;
-  if (k == j) return npos;
-  if (k < n && (s[k] == 'e' || s[k] == 'E')) {
-    size_t m = k + 1;
-    if (m < n && (s[m] == '+' || s[m] == '-')) ++m;
-    if (m < n && isDigit(s[m])) {
-      while (m < n && isDigit(s[m])) ++m;
-      k = m;
+  if (s[j] == 'i' || s[j] == 'n') {
+    t.seen = upTo(j + 3, n);
+    if (s.compare(j, 3, "inf") == 0) {
+      t.value = negative ? -kInf : kInf;
+      t.end = j + 3;
+      return t;
     }
+    if (s.compare(j, 3, "nan") == 0) {
+      t.value = kNaN;
+      t.end = j + 3;
+      return t;
+    }
+  }
+  // The digits are gathered as a whole number on the way; with up to 15 of them and no
+  // exponent, that number is exact in a double, and one division by an exact power of ten
+  // rounds as the full decimal reading does.
+  size_t k = j;
+  int points = 0;
+  std::uint64_t whole = 0;  // wraps harmlessly past 19 digits, when it is not used
+  size_t fractionDigits = 0;
+  for (; k < n; ++k) {
+    char c = s[k];
+    if (isDigit(c)) {
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      fractionDigits += points > 0 ? 1 : 0;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      break;
+    }
+  }
+  if (k == j) {
+    t.next = j > i ? j : i + 1;  // every start among the minus signs stops at the same place
+    return t;
+  }
+  t.runEnd = k;
+  t.twoPoints = points >= 2;
+  const size_t runEnd = k;
+  k = exponentEnd(s, k, t.seen);
+  if (t.twoPoints) {  // "1.2.3" reads as nothing
+    t.next = k;
+    return t;
+  }
+  const size_t digits = runEnd - j - static_cast<size_t>(points);
+  if (k == runEnd && digits >= 1 && digits <= 15) {
+    static constexpr double kPowersOfTen[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double v = static_cast<double>(whole) / kPowersOfTen[fractionDigits];
+    t.value = negative ? -v : v;
+    t.end = k;
+    return t;
   }
   double v = 0;
   const char* first = s.data() + j;
   const char* last = s.data() + k;
   auto [ptr, ec] = std::from_chars(first, last, v);
-  if (ptr != last) return npos;  // "1.2.3", "." and the like read as nothing
+  if (ptr != last) {  // "1.2.3", "." and the like read as nothing
+    t.next = k;
+    return t;
+  }
   if (ec == std::errc::result_out_of_range) {
     // Overflow or underflow: the sign of the exponent tells which.
     std::string_view body(first, static_cast<size_t>(last - first));
@@ -86,10 +147,29 @@ size_t scanToken(std::string_view s, size_t i, double& value) {
     bool tiny = e != npos && e + 1 < body.size() && body[e + 1] == '-';
     v = tiny ? 0.0 : kInf;
   } else if (ec != std::errc()) {
-    return npos;
+    t.next = i + 1;
+    return t;
   }
-  value = negative ? -v : v;
-  return k;
+  t.value = negative ? -v : v;
+  t.end = k;
+  return t;
+}
+
+// The same as scanToken(s, i), given what it found at i before the text from `changedFrom` on
+// was replaced. A look whose digits end before the change is only checked where it ends, so
+// a long number before a chain of replacements is not read again for each of them.
+tokenScan rescanToken(std::string_view s, size_t i, const tokenScan& before, size_t changedFrom) {
+  if (before.seen <= changedFrom) return before;
+  if (before.runEnd == npos || before.runEnd > changedFrom) return scanToken(s, i);
+  size_t k = before.runEnd;
+  if (k < s.size() && (isDigit(s[k]) || s[k] == '.')) return scanToken(s, i);
+  tokenScan t = before;
+  t.seen = 0;
+  size_t end = exponentEnd(s, k, t.seen);
+  if (before.end != npos) return end == before.end ? t : scanToken(s, i);
+  if (!before.twoPoints) return scanToken(s, i);
+  t.next = end;
+  return t;
 }
 
 // A word (a run of letters and digits) that belongs to a number: all digits, or a mantissa
@@ -106,20 +186,60 @@ bool isNumberWord(std::string_view word, std::string_view text, size_t after) {
          isDigit(text[after + 1]);
 }
 
+// Writes %.14g as printf writes it. The values of a run are rounded to thousandths, and a
+// double that is the nearest one to a decimal of at most 14 digits prints as that decimal
+// under %.14g; such values are written from their digits as a whole number. Others take the
+// full conversion.
 void appendTextForm(std::string& out, double v) {
   if (std::isnan(v)) {  // one spelling, whatever the sign bit
     out.append("nan");
     return;
   }
   char buf[32];
-  int len = std::snprintf(buf, sizeof buf, "%.14g", v);
-  out.append(buf, static_cast<size_t>(len));
+  if (v == std::trunc(v) && std::fabs(v) < 1e14) {
+    // A whole number below 10^14 has at most 14 digits, which %.14g writes out in full.
+    if (v == 0) {
+      out.append(std::signbit(v) ? "-0" : "0");
+      return;
+    }
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
+    out.append(buf, end);
+    return;
+  }
+  const double magnitude = std::fabs(v);
+  if (magnitude >= 1e-4 && magnitude < 1e9) {
+    // %.14g writes these without an exponent. If v is the double nearest to m / 10^f, with
+    // m exact and 10^f exact, the division gives v back; m then has at most 14 digits.
+    double scale = 10;
+    for (int f = 1; f <= 5; ++f, scale *= 10) {
+      double m = std::nearbyint(magnitude * scale);
+      if (m / scale != magnitude) continue;
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(m));
+      std::string_view digits(buf, static_cast<size_t>(end - buf));
+      const auto fraction = static_cast<size_t>(f);
+      if (v < 0) out.push_back('-');
+      if (digits.size() <= fraction) {
+        out.append("0.");
+        out.append(fraction - digits.size(), '0');
+      } else {
+        out.append(digits.substr(0, digits.size() - fraction));
+        out.push_back('.');
+        digits.remove_prefix(digits.size() - fraction);
+      }
+      while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+      out.append(digits);
+      return;
+    }
+  }
+  // The same text as printf's %.14g, without the cost of a format string.
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 14);
+  out.append(buf, end);
 }
 
-enum class binOp { mulDiv, addSub, compare, logicalAnd, logicalOr };
-
-// Length of the operator of this pass at position i, or 0.
-size_t operatorAt(binOp op, std::string_view s, size_t i) {
+// Length of the operator of this pass at position i, or 0. `seen` becomes one past the last
+// character looked at.
+size_t operatorAt(binOp op, std::string_view s, size_t i, size_t& seen) {
+  seen = std::min(i + 1, s.size());
   if (i >= s.size()) return 0;
   char c = s[i];
   switch (op) {
@@ -130,12 +250,16 @@ size_t operatorAt(binOp op, std::string_view s, size_t i) {
     case binOp::compare: {
       size_t j = i;
       while (j < s.size() && (s[j] == '~' || s[j] == '<' || s[j] == '>' || s[j] == '=')) ++j;
+      seen = std::min(j + 1, s.size());
       return j - i;
     }
     case binOp::logicalAnd:
-      return s.compare(i, 2, "&&") == 0 ? 2 : 0;
-    case binOp::logicalOr:
-      return s.compare(i, 2, "||") == 0 ? 2 : 0;
+    case binOp::logicalOr: {
+      char sym = op == binOp::logicalAnd ? '&' : '|';
+      if (c != sym) return 0;
+      seen = std::min(i + 2, s.size());
+      return i + 1 < s.size() && s[i + 1] == sym ? 2 : 0;
+    }
   }
   return 0;
 }
@@ -164,63 +288,39 @@ double applyOperator(binOp op, std::string_view sym, double a, double b) {
   return 0;
 }
 
-// Replaces the leftmost "token op token" of this pass by its result. A first token whose
-// minus sign stands right after a number is the subtraction of the text before it (10-2*-3);
-// a result that does not start with a minus then gets a "+" so that the subtraction stays an
-// operation (10+6).
-bool binaryPass(binOp op, std::string& s, std::string& tmp) {
-  const size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    char c = s[i];
-    if (c != '-' && c != '.' && c != 'i' && c != 'n' && !isDigit(c)) {
-      ++i;
-      continue;
-    }
-    double a = 0;
-    size_t aEnd = scanToken(s, i, a);
-    if (aEnd == npos) {
-      ++i;
-      continue;
-    }
-    // Every start inside this token reaches the same end, so it would fail the same way.
-    size_t opLen = operatorAt(op, s, aEnd);
-    if (opLen == 0) {
-      i = aEnd;
-      continue;
-    }
-    double b = 0;
-    size_t bEnd = scanToken(s, aEnd + opLen, b);
-    if (bEnd == npos) {
-      i = aEnd;
-      continue;
-    }
-    double r = applyOperator(op, std::string_view(s).substr(aEnd, opLen), a, b);
-    tmp.clear();
-    appendTextForm(tmp, r);
-    if (s[i] == '-' && i > 0 && (isAlnum(s[i - 1]) || s[i - 1] == '.') && tmp[0] != '-') {
-      tmp.insert(tmp.begin(), '+');
-    }
-    s.replace(i, bEnd - i, tmp);
-    return true;
-  }
-  return false;
-}
-
-// The leftmost innermost parenthesis pair: an "(" whose ")" follows with no parenthesis in
-// between. Returns false when there is none.
-bool innermostGroup(std::string_view s, size_t from, size_t& open, size_t& close) {
-  size_t lastOpen = npos;
-  for (size_t i = from; i < s.size(); ++i) {
-    if (s[i] == '(') {
-      lastOpen = i;
-    } else if (s[i] == ')' && lastOpen != npos) {
-      open = lastOpen;
-      close = i;
-      return true;
+// The passes that have an operator character to work on in the text, one bit per pass; a
+// pass without one has nothing to do.
+unsigned passesWithOperators(std::string_view s) {
+  auto bit = [](binOp op) { return 1u << static_cast<unsigned>(op); };
+  unsigned found = 0;
+  for (char c : s) {
+    switch (c) {
+      case '*':
+      case '/':
+      case '%':
+        found |= bit(binOp::mulDiv);
+        break;
+      case '+':
+      case '-':
+        found |= bit(binOp::addSub);
+        break;
+      case '~':
+      case '<':
+      case '>':
+      case '=':
+        found |= bit(binOp::compare);
+        break;
+      case '&':
+        found |= bit(binOp::logicalAnd);
+        break;
+      case '|':
+        found |= bit(binOp::logicalOr);
+        break;
+      default:
+        break;
     }
   }
-  return false;
+  return found;
 }
 
 }  // namespace
@@ -236,10 +336,9 @@ std::string evalModule::textForm(double v) {
 
 std::optional<double> evalModule::toNumber(std::string_view text) {
   size_t start = (!text.empty() && text[0] == '+') ? 1 : 0;
-  double v = 0;
-  size_t end = scanToken(text, start, v);
-  if (end == npos || end != text.size()) return std::nullopt;
-  return v;
+  tokenScan t = scanToken(text, start);
+  if (t.end != text.size()) return std::nullopt;
+  return t.value;
 }
 
 std::optional<keyList> evalModule::Factors(std::string_view eqn, const varMap& vars,
@@ -276,8 +375,10 @@ std::optional<keyList> evalModule::Factors(std::string_view eqn, const varMap& v
 std::string evalModule::String(std::string_view eqn, const varMap& vars) {
   stripBlanks(eqn, scratch_);
   const std::string& s = scratch_;
-  std::string out;
-  out.reserve(s.size() * 2 + 16);
+  // The substituted text is built and reduced in a buffer kept between calls, as the run
+  // evaluates the same few equations thousands of times.
+  std::string& out = substituted_;
+  out.clear();
   bool firstCallSeen = false;
   for (size_t i = 0; i < s.size();) {
     if (!isAlnum(s[i])) {
@@ -308,76 +409,186 @@ std::string evalModule::String(std::string_view eqn, const varMap& vars) {
     }
     i = j;
   }
-  return Math(out);
+  return reduceWhole(out);
 }
 
 std::string evalModule::Math(std::string_view expr) {
   std::string s(expr);
+  return reduceWhole(s);
+}
+
+std::string evalModule::reduceWhole(std::string& s) {
   if (s.size() > kMaxExpressionLength) {
-    if (!tooLongLogged_) {
-      tooLongLogged_ = true;
-      eng::logLine("in evalMath, expression too long, not evaluated");
-    }
+    logTooLong();
     return s;
   }
+  tooLong_ = false;
+  original_ = s;
   reduce(s);
+  if (tooLong_) {
+    // A text that grows past the limit while it is reduced ends as one that was too long
+    // from the start.
+    logTooLong();
+    return original_;
+  }
   return s;
 }
 
+void evalModule::logTooLong() {
+  if (tooLongLogged_) return;
+  tooLongLogged_ = true;
+  eng::logLine("in evalMath, expression too long, not evaluated");
+}
+
+bool evalModule::grewTooLong(size_t length) {
+  if (length > kMaxExpressionLength) tooLong_ = true;
+  return tooLong_;
+}
+
 void evalModule::reduce(std::string& s) {
-  std::string tmp;
-  while (callPass(s, true)) {
-  }
-  // Parentheses: the innermost pair first; a pair right after a name is a call whose
-  // arguments are plain by now.
-  size_t open = 0;
-  size_t close = 0;
-  while (innermostGroup(s, 0, open, close)) {
-    if (open > 0 && isLetter(s[open - 1])) {
-      callPass(s, false);
-      continue;
-    }
-    std::string inner = s.substr(open + 1, close - open - 1);
-    reduce(inner);
-    s.replace(open, close - open + 1, inner);
-  }
-  // Every replacement of these passes turns two tokens and an operator into one token, so a
-  // pass ends after at most as many steps as the text has characters.
+  // Calls whose arguments hold no parentheses, then parentheses innermost first (a call
+  // left by the first pass is evaluated there once its arguments are plain).
+  groupPass(s, false);
+  if (tooLong_) return;
+  groupPass(s, true);
+  if (tooLong_) return;
+  unsigned passes = passesWithOperators(s);
   for (binOp op :
        {binOp::mulDiv, binOp::addSub, binOp::compare, binOp::logicalAnd, binOp::logicalOr}) {
-    size_t limit = s.size() + 1;
-    while (binaryPass(op, s, tmp)) {
-      if (--limit == 0) {
-        eng::logLine("in evalMath, expression does not reduce, stopped");
-        return;
-      }
-    }
+    if ((passes & (1u << static_cast<unsigned>(op))) == 0) continue;
+    wroteSign_ = false;
+    if (!binaryPass(op, s) || tooLong_) return;
+    // A product or quotient written back can bring a sign with it ("-6", "+6", "1e-05").
+    if (wroteSign_) passes |= 1u << static_cast<unsigned>(binOp::addSub);
   }
 }
 
-// Evaluates the leftmost call whose argument text holds no parenthesis. With innermostOnly
-// false it takes the leftmost call at an innermost pair (the caller has checked that one
-// exists). Each call removes one ")", so repeating ends.
-bool evalModule::callPass(std::string& s, bool innermostOnly) {
-  size_t from = 0;
-  size_t open = 0;
-  size_t close = 0;
-  while (innermostGroup(s, from, open, close)) {
-    if (open == 0 || !isLetter(s[open - 1])) {
-      if (!innermostOnly) return false;
-      from = close + 1;
+// One left-to-right walk that keeps the open parentheses on a stack. A ")" closes the pair
+// opened last, whose text holds no parenthesis: a call there (letters right before its "(")
+// is replaced by its result. In the parentheses pass a plain pair is replaced by its reduced
+// text; in the calls pass a plain pair instead ends the stretch in which earlier "(" can
+// still pair, as that pass only takes calls with plain arguments. A replacement leaves the
+// text before it as it was, so the walk goes on where it stood instead of starting again.
+void evalModule::groupPass(std::string& s, bool plainPairs) {
+  if (s.find(')') == npos) return;
+  std::string out;
+  out.reserve(s.size() + 16);
+  std::vector<size_t> opens;
+  for (size_t c = 0; c < s.size(); ++c) {
+    char ch = s[c];
+    if (ch == '(') {
+      opens.push_back(out.size());
+      out.push_back(ch);
       continue;
     }
-    size_t nameStart = open;
-    while (nameStart > 0 && isLetter(s[nameStart - 1])) --nameStart;
-    std::string_view name = std::string_view(s).substr(nameStart, open - nameStart);
-    std::string args = s.substr(open + 1, close - open - 1);
-    double r = callFunction(name, args);
-    std::string text = textForm(r);
-    s.replace(nameStart, close - nameStart + 1, text);
-    return true;
+    if (ch != ')' || opens.empty()) {
+      out.push_back(ch);
+      continue;
+    }
+    size_t open = opens.back();
+    bool isCall = open > 0 && isLetter(out[open - 1]);
+    if (!isCall && !plainPairs) {
+      opens.clear();
+      out.push_back(ch);
+      continue;
+    }
+    opens.pop_back();
+    if (isCall) {
+      size_t nameStart = open;
+      while (nameStart > 0 && isLetter(out[nameStart - 1])) --nameStart;
+      std::string name = out.substr(nameStart, open - nameStart);
+      std::string args = out.substr(open + 1);
+      double r = callFunction(name, args);
+      out.resize(nameStart);
+      appendTextForm(out, r);
+    } else {
+      std::string inner = out.substr(open + 1);
+      reduce(inner);
+      out.resize(open);
+      out += inner;
+    }
+    if (tooLong_ || grewTooLong(out.size() + (s.size() - c - 1))) return;
   }
-  return false;
+  s = std::move(out);
+}
+
+// Replaces the leftmost "token op token" of this pass by its result, until none is left. A
+// first token whose minus sign stands right after a number is the subtraction of the text
+// before it (10-2*-3); a result that does not start with a minus then gets a "+" so that the
+// subtraction stays an operation (10+6).
+//
+// After a replacement the new leftmost match can only begin at a look that read the replaced
+// place or beyond it, so the walk goes back to the earliest such look (`looks_` keeps the
+// looks) instead of to the start of the text. Returns false
+// when the pass does not end.
+void evalModule::addLook(size_t start, const tokenScan& found, size_t seen) {
+  size_t readUpTo = looks_.empty() ? seen : std::max(seen, looks_.back().readUpTo);
+  looks_.push_back({start, readUpTo, found});
+}
+
+bool evalModule::binaryPass(binOp op, std::string& s) {
+  // Every replacement turns two tokens and an operator into one token, so a pass ends after
+  // at most as many steps as the text has characters.
+  size_t limit = s.size() + 1;
+  looks_.clear();
+  size_t i = 0;
+  std::optional<tokenScan> again;  // what the look at i found before the last replacement
+  size_t changedFrom = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c != '-' && c != '.' && c != 'i' && c != 'n' && !isDigit(c)) {
+      ++i;
+      continue;
+    }
+    tokenScan a = again ? rescanToken(s, i, *again, changedFrom) : scanToken(s, i);
+    again.reset();
+    if (a.end == npos) {
+      addLook(i, a, a.seen);
+      i = a.next;
+      continue;
+    }
+    size_t opSeen = 0;
+    size_t opLen = operatorAt(op, s, a.end, opSeen);
+    size_t seen = std::max(a.seen, opSeen);
+    if (opLen == 0) {
+      // Every start inside this token reaches the same end, so it would fail the same way.
+      addLook(i, a, seen);
+      i = a.end;
+      continue;
+    }
+    tokenScan b = scanToken(s, a.end + opLen);
+    if (b.end == npos) {
+      addLook(i, a, std::max(seen, b.seen));
+      i = a.end;
+      continue;
+    }
+    double r = applyOperator(op, std::string_view(s).substr(a.end, opLen), a.value, b.value);
+    tmp_.clear();
+    appendTextForm(tmp_, r);
+    if (s[i] == '-' && i > 0 && (isAlnum(s[i - 1]) || s[i - 1] == '.') && tmp_[0] != '-') {
+      tmp_.insert(tmp_.begin(), '+');
+    }
+    s.replace(i, b.end - i, tmp_);
+    for (char ch : tmp_) wroteSign_ = wroteSign_ || ch == '+' || ch == '-';
+    if (--limit == 0) {
+      eng::logLine("in evalMath, expression does not reduce, stopped");
+      return false;
+    }
+    if (grewTooLong(s.size())) return true;
+    // The earliest look that read text from i on: looks are kept in the order of their
+    // starts, each with the furthest any look up to it has read, so a binary search finds it.
+    auto first = std::upper_bound(looks_.begin(), looks_.end(), i,
+                                  [](size_t at, const look& l) { return at < l.readUpTo; });
+    size_t resume = i;
+    if (first != looks_.end()) {
+      resume = first->start;
+      again = first->found;
+      changedFrom = i;
+    }
+    looks_.erase(first, looks_.end());
+    i = resume;
+  }
+  return true;
 }
 
 double evalModule::argument(std::string_view text) {

@@ -25,9 +25,23 @@
 
 namespace app {
 
+// What the evaluator's look for a number token at one place found.
+struct tokenScan {
+  size_t end = std::string_view::npos;     // one past the token; npos when none starts here
+  size_t next = 0;                         // with no token: where the next one may start
+  size_t seen = 0;                         // one past the last character looked at
+  size_t runEnd = std::string_view::npos;  // end of the digits and points, before an exponent
+  bool twoPoints = false;  // the run holds two points, so no longer run reads as one number
+  double value = 0;
+};
+
+// The kinds of binary operation, one reduction pass each, in the order of the passes.
+enum class binOp { mulDiv, addSub, compare, logicalAnd, logicalOr };
+
 class evalModule {
  public:
-  // Texts longer than this are not evaluated (logged once); equations of a model are short.
+  // Texts longer than this are not evaluated, nor are texts that grow longer than this while
+  // they are reduced (logged once); equations of a model are short.
   static constexpr size_t kMaxExpressionLength = 8192;
 
   // Alerts go to `services` when given; the random functions draw from a generator seeded
@@ -59,15 +73,36 @@ class evalModule {
   void setServices(eng::SystemServices* services) { services_ = services; }
 
  private:
+  // A look for a token that did not lead to a match: where it started, one past the last
+  // character that it or any earlier look of the pass read, and what it found.
+  struct look {
+    size_t start;
+    size_t readUpTo;
+    tokenScan found;
+  };
+
+  // Math on a text that may be changed in place.
+  std::string reduceWhole(std::string& s);
   void reduce(std::string& s);
-  bool callPass(std::string& s, bool innermostOnly);
+  void groupPass(std::string& s, bool plainPairs);
+  bool binaryPass(binOp op, std::string& s);
+  void addLook(size_t start, const tokenScan& found, size_t seen);
   double callFunction(std::string_view name, std::string_view args);
   double argument(std::string_view text);
+  // Notes that the text being reduced has grown past the limit; true once it has.
+  bool grewTooLong(size_t length);
+  void logTooLong();
 
   eng::SystemServices* services_;
   std::mt19937_64 rng_;
   bool tooLongLogged_ = false;
+  bool tooLong_ = false;
+  bool wroteSign_ = false;  // a result written back by the current pass holds a + or -
   std::string scratch_;
+  std::string substituted_;
+  std::string original_;
+  std::string tmp_;
+  std::vector<look> looks_;
 };
 
 }  // namespace app

@@ -74,6 +74,55 @@ double runModule::currentValue(std::string_view key, bool& ok) const {
   return it->second->value.value_or(kNaN);
 }
 
+// One integration step of a stock from its net inflow.
+void runModule::stepStock(stockClass& stock, double net) const {
+  double prev = stock.netPrevInflow.value_or(net);
+  stock.netPrevInflow = net;
+  double old = stock.value.value_or(stock.init);
+  stock.value = roundTo3(old + (net + prev) * 0.5 * timeStep_);
+}
+
+void runModule::stepTable(tableFnClass& table, double input) {
+  double x =
+      roundTo3((input - table.minInputValue) * 10 / (table.maxInputValue - table.minInputValue));
+  const auto& out = table.outputArray;
+  auto at = [&](int k) { return out[k].value_or(kNaN); };
+  double w = std::trunc(x);
+  double f = x - w;
+  if (std::isnan(x)) {
+    table.value = kNaN;
+  } else if (w >= 10) {
+    table.value = at(10);
+  } else if (w <= 0 && f <= 0) {
+    table.value = at(0);
+  } else {
+    int k = static_cast<int>(w);
+    table.value = at(k) * (1 - f) + at(k + 1) * f;
+  }
+}
+
+bool runModule::stepFormula(flowOrAuxClass& fa) {
+  std::string text = liveModel_->evaluator().String(fa.eqnStmt, *vars_);
+  std::optional<double> v = evalModule::toNumber(text);
+  if (!v) {
+    eng::logLine("runModule: cannot run, the equation of " + keyOf(fa.name) +
+                 " gives no number: " + text);
+    return false;
+  }
+  fa.value = roundTo3(*v);
+  return true;
+}
+
+void runModule::logMissingFlow(const stockClass& stock) {
+  eng::logLine("runModule: cannot run, a flow of stock " + keyOf(stock.name) +
+               " is not in the model");
+}
+
+void runModule::logMissingInput(const tableFnClass& table) {
+  eng::logLine("runModule: cannot run, the input of table function " + keyOf(table.name) +
+               " is not in the model");
+}
+
 bool runModule::calculateVar(variableClass& var) {
   if (auto* stock = dynamic_cast<stockClass*>(&var)) {
     bool ok = true;
@@ -85,54 +134,85 @@ bool runModule::calculateVar(variableClass& var) {
       for (const std::string& f : *stock->outflows) net -= currentValue(f, ok);
     }
     if (!ok) {
-      eng::logLine("runModule: cannot run, a flow of stock " + keyOf(stock->name) +
-                   " is not in the model");
+      logMissingFlow(*stock);
       return false;
     }
-    double prev = stock->netPrevInflow.value_or(net);
-    stock->netPrevInflow = net;
-    double old = stock->value.value_or(stock->init);
-    stock->value = roundTo3(old + (net + prev) * 0.5 * timeStep_);
+    stepStock(*stock, net);
     return true;
   }
   if (auto* table = dynamic_cast<tableFnClass*>(&var)) {
     bool ok = true;
     double input = currentValue(table->inputVarKey, ok);
     if (!ok) {
-      eng::logLine("runModule: cannot run, the input of table function " + keyOf(table->name) +
-                   " is not in the model");
+      logMissingInput(*table);
       return false;
     }
-    double x = roundTo3((input - table->minInputValue) * 10 /
-                        (table->maxInputValue - table->minInputValue));
-    const auto& out = table->outputArray;
-    auto at = [&](int k) { return out[k].value_or(kNaN); };
-    double w = std::trunc(x);
-    double f = x - w;
-    if (std::isnan(x)) {
-      table->value = kNaN;
-    } else if (w >= 10) {
-      table->value = at(10);
-    } else if (w <= 0 && f <= 0) {
-      table->value = at(0);
-    } else {
-      int k = static_cast<int>(w);
-      table->value = at(k) * (1 - f) + at(k + 1) * f;
-    }
+    stepTable(*table, input);
     return true;
   }
   if (auto* fa = dynamic_cast<flowOrAuxClass*>(&var)) {
     if (fa->equationNumber()) return true;  // set by initialize
-    std::string text = liveModel_->evaluator().String(fa->eqnStmt, *vars_);
-    std::optional<double> v = evalModule::toNumber(text);
-    if (!v) {
-      eng::logLine("runModule: cannot run, the equation of " + keyOf(fa->name) +
-                   " gives no number: " + text);
+    return stepFormula(*fa);
+  }
+  return true;
+}
+
+runModule::runStep runModule::stepOf(const variablePtr& var) const {
+  runStep step;
+  step.var = var.get();
+  auto resolve = [this, &step](const std::optional<keyList>& keys,
+                               std::vector<variableClass*>& into) {
+    if (!keys) return;
+    for (const std::string& key : *keys) {
+      auto it = vars_->find(key);
+      if (it == vars_->end()) {
+        step.missing = true;
+      } else {
+        into.push_back(it->second.get());
+      }
+    }
+  };
+  if (auto* stock = dynamic_cast<stockClass*>(var.get())) {
+    step.stock = stock;
+    resolve(stock->inflows, step.inflows);
+    resolve(stock->outflows, step.outflows);
+  } else if (auto* table = dynamic_cast<tableFnClass*>(var.get())) {
+    step.table = table;
+    auto it = vars_->find(table->inputVarKey);
+    if (it == vars_->end()) {
+      step.missing = true;
+    } else {
+      step.input = it->second.get();
+    }
+  } else if (auto* fa = dynamic_cast<flowOrAuxClass*>(var.get())) {
+    if (!fa->equationNumber()) step.formula = fa;
+  }
+  return step;
+}
+
+// The same as calculateVar, from what stepOf found.
+bool runModule::calculateStep(const runStep& step) {
+  auto valueOf = [](const variableClass* v) { return v->value.value_or(kNaN); };
+  if (step.stock) {
+    if (step.missing) {
+      logMissingFlow(*step.stock);
       return false;
     }
-    fa->value = roundTo3(*v);
+    double net = 0;
+    for (const variableClass* f : step.inflows) net += valueOf(f);
+    for (const variableClass* f : step.outflows) net -= valueOf(f);
+    stepStock(*step.stock, net);
     return true;
   }
+  if (step.table) {
+    if (step.missing) {
+      logMissingInput(*step.table);
+      return false;
+    }
+    stepTable(*step.table, valueOf(step.input));
+    return true;
+  }
+  if (step.formula) return stepFormula(*step.formula);
   return true;
 }
 
@@ -205,17 +285,35 @@ bool runModule::run() {
   } else if (!buildRunArray()) {
     return false;
   }
+  // Kinds and references are looked up once per run. Every record holds the same names, so
+  // each is a copy of one template record whose values are then written through their
+  // places, found by walking the copy in its (name) order.
+  std::vector<runStep> steps;
+  steps.reserve(runArray.size());
+  runRecord recordTemplate;
+  for (const variablePtr& v : runArray) {
+    steps.push_back(stepOf(v));
+    recordTemplate.emplace(v->name, 0.0);
+  }
+  for (runStep& step : steps) {
+    step.slot = static_cast<size_t>(
+        std::distance(recordTemplate.begin(), recordTemplate.find(step.var->name)));
+  }
+  std::vector<double*> slots(recordTemplate.size());
   auto data = std::make_shared<runDataMap>();
   for (double t = 0; t <= runTime_; t += timeStep_) {
-    runRecord& record = (*data)[timeKey(t)];
-    for (const variablePtr& v : runArray) {
-      bool isStock = v->type == "stock";
-      if (isStock) record[v->name] = v->value.value_or(kNaN);
-      if (!calculateVar(*v)) {
+    // Time points come in increasing order, so each key goes at the end.
+    runRecord& record = data->emplace_hint(data->end(), timeKey(t), recordTemplate)->second;
+    size_t k = 0;
+    for (auto& entry : record) slots[k++] = &entry.second;
+    for (const runStep& step : steps) {
+      double* slot = slots[step.slot];
+      if (step.stock) *slot = step.var->value.value_or(kNaN);
+      if (!calculateStep(step)) {
         initializeAll();
         return false;
       }
-      if (!isStock) record[v->name] = v->value.value_or(kNaN);
+      if (!step.stock) *slot = step.var->value.value_or(kNaN);
     }
   }
   runData = std::move(data);

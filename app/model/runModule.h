@@ -13,8 +13,11 @@
 
 #include "app/core/data.h"
 #include "app/core/runData.h"
+#include "app/model/flowOrAuxClass.h"
 #include "app/model/modelClass.h"
 #include "app/model/runDataConsumer.h"
+#include "app/model/stockClass.h"
+#include "app/model/tableFnClass.h"
 
 namespace app {
 
@@ -52,6 +55,26 @@ class runModule {
   bool notFirstSetLiveModel = false;
 
  private:
+  // One variable of the run array as the run computes it.
+  struct runStep {
+    variableClass* var = nullptr;
+    stockClass* stock = nullptr;
+    tableFnClass* table = nullptr;
+    flowOrAuxClass* formula = nullptr;  // a flow or auxiliary whose equation is no number
+    std::vector<variableClass*> inflows;
+    std::vector<variableClass*> outflows;
+    variableClass* input = nullptr;  // of a table function
+    bool missing = false;            // a flow or input that is not in the model
+    size_t slot = 0;                 // the place of its name in a record
+  };
+
+  runStep stepOf(const variablePtr& var) const;
+  bool calculateStep(const runStep& step);
+  void stepStock(stockClass& stock, double net) const;
+  static void stepTable(tableFnClass& table, double input);
+  bool stepFormula(flowOrAuxClass& fa);
+  static void logMissingFlow(const stockClass& stock);
+  static void logMissingInput(const tableFnClass& table);
   bool takeSettings();
   bool buildRunArray();
   bool place(const variablePtr& var, std::vector<const variableClass*>& inProgress);

@@ -3,8 +3,8 @@
 // text rewriting costs.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
@@ -48,14 +48,21 @@ app::runDataMap handRun() {
 
 double gFloorSeconds = 0;
 
+// CPU time of this thread: on a machine shared with other work the ratio of two wall-clock
+// figures taken a second apart says more about the neighbours than about the code.
+double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void BM_handWrittenLoop(benchmark::State& state) {
-  auto start = std::chrono::steady_clock::now();
+  double start = threadSeconds();
   for (auto _ : state) {
     app::runDataMap data = handRun();
     benchmark::DoNotOptimize(data);
   }
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  gFloorSeconds = spent.count() / static_cast<double>(state.iterations());
+  gFloorSeconds = (threadSeconds() - start) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_handWrittenLoop);
 
@@ -69,13 +76,12 @@ void BM_modelRun(benchmark::State& state) {
     state.SkipWithError("the hand-written loop and the model disagree");
     return;
   }
-  auto start = std::chrono::steady_clock::now();
+  double start = threadSeconds();
   for (auto _ : state) {
     run.run();
     benchmark::DoNotOptimize(run.runData);
   }
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  double perRun = spent.count() / static_cast<double>(state.iterations());
+  double perRun = (threadSeconds() - start) / static_cast<double>(state.iterations());
   if (gFloorSeconds > 0) state.counters["ratioToFloor"] = perRun / gFloorSeconds;
 }
 BENCHMARK(BM_modelRun);

@@ -1,5 +1,7 @@
-// Feeds arbitrary text to Factors, String and Math. Each must return, and what String and
-// Math leave behind stays within the growth a reduction can cause.
+// Feeds arbitrary text to Factors, String and Math. Each must return, what String and Math
+// leave behind stays within the length limit, and on short texts Math gives what the plain
+// step-by-step rewriting gives (where the two agree by design: no run of digits and points
+// that is no number, no growth past the limit).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 
 #include "app/model/modelClass.h"
 #include "engine/base/Log.h"
+#include "tests/model/stepwiseRewrite.h"
 
 namespace {
 
@@ -33,11 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.eval.Factors(text, w.model.getVarsTable(), "fuzz");
   std::string s = w.eval.String(text, w.model.getVarsTable());
   std::string m = w.eval.Math(text);
-  // A reduction replaces at least three characters by at most about twenty.
-  if (size <= app::evalModule::kMaxExpressionLength &&
-      (s.size() > 32 * size + 64 || m.size() > 32 * size + 64)) {
-    std::abort();
-  }
+  // A text within the limit stays within it; a longer one comes back as it was.
+  const size_t limit = app::evalModule::kMaxExpressionLength;
+  if (size <= limit && m.size() > limit) std::abort();
+  if (size > limit && m != text) std::abort();
   app::evalModule::toNumber(s);
+
+  // The step-by-step rewriting takes time quadratic in the text, so only short texts.
+  if (size <= 512) {
+    app::evalModule fresh(nullptr, size);
+    app::testing::stepwiseRewrite stepwise(size);
+    std::string expected = stepwise.Math(text);
+    if (!stepwise.metMalformedRun && stepwise.longestText <= limit &&
+        fresh.Math(text) != expected) {
+      std::abort();
+    }
+  }
   return 0;
 }

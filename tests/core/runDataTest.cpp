@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "app/core/data.h"
 #include "app/core/runData.h"
@@ -25,6 +27,55 @@ TEST(runData, KeysIterateInTimeOrder) {
   std::vector<std::string> keys;
   for (const auto& [k, r] : data) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"0", "0.25", "1", "2", "10", "junk"}));
+}
+
+// Keys that look like time keys are compared digit by digit; the order must be the order of
+// their values (ties by text), the same as for keys that are converted, so that a map holding
+// both kinds stays ordered.
+TEST(runData, KeyOrderIsTheOrderOfValues) {
+  const std::string keys[] = {"0",
+                              "-0",
+                              "0.25",
+                              "0.5",
+                              "0.50",
+                              "1",
+                              "10",
+                              "2",
+                              "9.75",
+                              "-1",
+                              "-0.5",
+                              "1e3",
+                              "0.1",
+                              "0.10",
+                              "007",
+                              "5.",
+                              ".5",
+                              "junk",
+                              "1000",
+                              "999.99",
+                              "123456789012345",
+                              "1234567890123456",
+                              "-10",
+                              "-9.5",
+                              "inf",
+                              "1e-5",
+                              "0.00001"};
+  auto value = [](const std::string& k) -> std::optional<double> {
+    double v = 0;
+    auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), v);
+    if (ec != std::errc() || p != k.data() + k.size() || std::isnan(v)) return std::nullopt;
+    return v;
+  };
+  app::timeKeyLess less;
+  for (const std::string& a : keys) {
+    for (const std::string& b : keys) {
+      std::optional<double> va = value(a);
+      std::optional<double> vb = value(b);
+      bool expected = (va && vb) ? (*va != *vb ? *va < *vb : a < b)
+                                 : (va.has_value() != vb.has_value() ? va.has_value() : a < b);
+      EXPECT_EQ(less(a, b), expected) << a << " < " << b;
+    }
+  }
 }
 
 TEST(runData, NonFiniteValuesSurviveAFileRoundTrip) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "app/model/evalModule.h"
 #include "app/model/modelClass.h"
@@ -104,6 +107,44 @@ TEST(evalModuleString, ExponentsAndNonFiniteValuesCarryThrough) {
     EXPECT_EQ(f.eval.String(c.eqn, f.model.getVarsTable()), c.expected) << c.eqn;
   }
   EXPECT_EQ(app::evalModule::toNumber("1e400"), INFINITY);
+}
+
+// The text form is written without printf; it must be exactly what %.14g writes.
+TEST(evalModuleTextForm, IsWhatPrintfWritesWithFourteenDigits) {
+  std::vector<double> values = {0.1,
+                                0.25,
+                                1e-5,
+                                9.99999999999995e-5,
+                                1e-4,
+                                1e14,
+                                1e14 - 1,
+                                99999999999999.5,
+                                123456789012345.0,
+                                -0.0,
+                                5e-324,
+                                1.7976931348623157e308,
+                                0.000123456789012345,
+                                2.5,
+                                -2.5e-7,
+                                99.50980392156863,
+                                1.0 / 3,
+                                2.0 / 3};
+  std::mt19937_64 bits(5);
+  for (int i = 0; i < 60000; ++i) {
+    std::uint64_t b = bits();
+    double raw = 0;
+    std::memcpy(&raw, &b, sizeof raw);
+    if (std::isfinite(raw)) values.push_back(raw);
+    // Values rounded to thousandths, their products and quotients, as a run makes them.
+    double a = static_cast<double>(static_cast<std::int64_t>(b % 100000000)) / 1000;
+    double c = static_cast<double>(static_cast<std::int64_t>((b >> 20) % 100000) + 1) / 1000;
+    values.insert(values.end(), {a, -a, a * c, a / c, a * 100 / c, a / 100, c / 1e9});
+  }
+  for (double v : values) {
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "%.14g", v);
+    ASSERT_EQ(app::evalModule::textForm(v), expected) << "value " << std::hexfloat << v;
+  }
 }
 
 TEST(evalModuleMath, FunctionErrorsAreLoggedAndCountZero) {
