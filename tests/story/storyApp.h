@@ -60,6 +60,7 @@ class storyApp : public wholeApp {
   // Presses the controls' play button and lets the run play out (the story moves on by itself).
   void playToEnd() {
     app().tapOn(ctx().simController->playIcon);
+    app().advance(100);  // the run starts 10 ms after the press
     app().advanceUntil([&] { return !ctx().simController->isSimRunning(); }, 3000);
     app().advance(kSettleMs);
   }
