@@ -1,6 +1,9 @@
 // The slider panel `sliderPanel`: a dim backdrop, a white panel holding the list
 // `sliderTableView` of the model's four inputs, the tick button that closes the panel and
 // applies the values, and "RESET", which puts the defaults back into the panel.
+//
+// Tree names of a row carry the variable key and a "slider" part (`salary.sliderRow`,
+// `salary.slider`, `salary.sliderValueText`, ...), apart from the diagram's `salary.valueText`.
 #include <cmath>
 
 #include "app/shell/appContext.h"
@@ -120,16 +123,16 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   const float rw = event.width;
   const float rh = event.height;
   eng::Group& row = event.row;
-  row.name = def.variableKey;
+  row.name = def.variableKey + ".sliderRow";
   const float big = 0.04f * W * c;
   const float small = 0.03f * W * c;
 
   auto title = rowText(row, def.name, 0.04f * rw, 0.16f * rh, big, {0, 0, 0, 1});
   title->anchorX = 0;
-  title->name = def.variableKey + ".titleText";
+  title->name = def.variableKey + ".sliderTitleText";
 
   auto icon = ctx_.frameImage(&row, kModelVisualsAtlas, def.iconName);
-  icon->name = def.variableKey + ".icon";
+  icon->name = def.variableKey + ".sliderIcon";
   icon->x = 0.13f * rw;
   icon->y = 0.58f * rh;
   icon->setScale(def.iconScale * ctx_.ARScaleFactor());
@@ -140,7 +143,7 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
 
   if (!def.noLine) {
     auto line = eng::RectShape::create(&row, rw / 2, rh - 0.002f * W, 0.96f * rw, 0.004f * W);
-    line->name = def.variableKey + ".line";
+    line->name = def.variableKey + ".sliderLine";
     line->setFillColor({129 / 255.f, 61 / 255.f, 1, 0.5f});
   }
 
@@ -167,16 +170,16 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   sliders_[key] = slider.get();
 
   auto value = rowText(row, valueText, sliderX, 0.38f * rh, big, {0, 0, 0, 1});
-  value->name = key + ".valueText";
+  value->name = key + ".sliderValueText";
   valueTexts_[key] = value.get();
   auto minText = rowText(row, formatSliderValue(def.sliderMin).text, sliderX - sliderLength / 2,
                          0.8f * rh, small, {0, 0, 0, 0.7f});
-  minText->name = key + ".minText";
+  minText->name = key + ".sliderMinText";
   auto maxText = rowText(row, formatSliderValue(def.sliderMax).text, sliderX + sliderLength / 2,
                          0.8f * rh, small, {0, 0, 0, 0.7f});
-  maxText->name = key + ".maxText";
+  maxText->name = key + ".sliderMaxText";
   auto unit = rowText(row, def.unitName, sliderX, 0.8f * rh, small, {0, 0, 0, 0.4f});
-  unit->name = key + ".unitText";
+  unit->name = key + ".sliderUnitText";
 }
 
 bool simControllerModule::moveSlider(const std::string& variableKey, double position) {

@@ -405,6 +405,23 @@ TEST(SimControllerGraphTest, AnInfoCardOverTheGraphsHidesTheHideGraphsButtonUnti
   EXPECT_FALSE(full.shown("showHideIcon"));
 }
 
+TEST(SimControllerControlsTest, PlayClosesAnOpenCardAndForbidsCardsUntilPauseOrTheEnd) {
+  fullApp full({.environment = "simulator"});
+  simControllerModule& sim = full.sim();
+  full.ctx().visualManager->showEverything(true);
+  sim.showUI(true);
+  full.ctx().visualManager->onTapInfoAllowed = true;
+  full.tap("salary.image");
+  full.app().advance(400);
+  ASSERT_TRUE(full.ctx().onTapManager->infoShown);
+  full.tap("playIcon");
+  EXPECT_FALSE(full.ctx().onTapManager->infoShown);
+  EXPECT_FALSE(full.ctx().visualManager->onTapInfoAllowed);
+  full.app().advance(100);
+  full.tap("pauseIcon");
+  EXPECT_TRUE(full.ctx().visualManager->onTapInfoAllowed);
+}
+
 TEST(SimControllerControlsTest, SetInactiveSwallowsTapsOnPlayAndHelp) {
   fullApp full;
   simControllerModule& sim = full.sim();

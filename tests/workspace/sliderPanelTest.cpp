@@ -8,6 +8,7 @@
 
 #include "app/model/runModule.h"
 #include "engine/widgets/Slider.h"
+#include "engine/widgets/TableView.h"
 #include "fullApp.h"
 
 namespace app {
@@ -26,24 +27,6 @@ eng::Slider& slider(fullApp& full, const std::string& key) {
   auto* s = full.findAs<eng::Slider>(key + ".slider");
   EXPECT_NE(s, nullptr) << key;
   return *s;
-}
-
-// A row's text by name inside the slider panel (the diagram's value labels share the names).
-std::string rowText(fullApp& full, const std::string& name) {
-  auto search = [&](const eng::DisplayObject& o, auto& self) -> const eng::TextObject* {
-    if (o.name == name) {
-      if (auto* t = dynamic_cast<const eng::TextObject*>(&o)) return t;
-    }
-    if (auto* g = dynamic_cast<const eng::Group*>(&o)) {
-      for (const auto& c : g->children()) {
-        if (auto* t = self(*c, self)) return t;
-      }
-    }
-    return nullptr;
-  };
-  const eng::DisplayObject* panel = full.find("sliderPanel");
-  const eng::TextObject* text = panel != nullptr ? search(*panel, search) : nullptr;
-  return text != nullptr ? text->text() : "<missing>";
 }
 
 // The model's current value of a variable after it has been prepared.
@@ -65,13 +48,13 @@ TEST(SliderPanelTest, OpensWithTheDefaultsOnEveryRow) {
   for (const caseRow& row : {caseRow{"annualRaise", 40, "6"}, caseRow{"annualInflation", 53.3, "8"},
                              caseRow{"salary", 25, "25,000"}, caseRow{"price", 25, "25,000"}}) {
     EXPECT_NEAR(slider(full, row.key).value(), row.position, 0.05) << row.key;
-    EXPECT_EQ(rowText(full, std::string(row.key) + ".valueText"), row.text) << row.key;
+    EXPECT_EQ(full.text(std::string(row.key) + ".sliderValueText"), row.text) << row.key;
   }
-  EXPECT_EQ(full.text("salary.maxText"), "100 k");
-  EXPECT_EQ(full.text("annualRaise.maxText"), "15");
-  EXPECT_EQ(full.text("annualRaise.minText"), "0");
-  EXPECT_EQ(full.find("price.line"), nullptr) << "the last row has no separator";
-  EXPECT_NE(full.find("salary.line"), nullptr);
+  EXPECT_EQ(full.text("salary.sliderMaxText"), "100 k");
+  EXPECT_EQ(full.text("annualRaise.sliderMaxText"), "15");
+  EXPECT_EQ(full.text("annualRaise.sliderMinText"), "0");
+  EXPECT_EQ(full.find("price.sliderLine"), nullptr) << "the last row has no separator";
+  EXPECT_NE(full.find("salary.sliderLine"), nullptr);
 }
 
 TEST(SliderPanelTest, SliderPositionsGiveTheRoundedValues) {
@@ -90,7 +73,7 @@ TEST(SliderPanelTest, SliderPositionsGiveTheRoundedValues) {
         caseRow{"salary", 100, 100000, "100 k"}, caseRow{"price", 37, 37000, "37,000"}}) {
     ASSERT_TRUE(sim.moveSlider(row.key, row.position));
     EXPECT_DOUBLE_EQ(sim.newValues.at(row.key), row.value) << row.key << " at " << row.position;
-    EXPECT_EQ(rowText(full, std::string(row.key) + ".valueText"), row.text)
+    EXPECT_EQ(full.text(std::string(row.key) + ".sliderValueText"), row.text)
         << row.key << " at " << row.position;
   }
   EXPECT_FALSE(sim.moveSlider("noSuchVariable", 50));
@@ -105,8 +88,30 @@ TEST(SliderPanelTest, ADragOnTheRealSliderSetsTheNewValue) {
   full.app().drag(from, to, 20);
   EXPECT_EQ(raise.value(), 100);
   EXPECT_EQ(full.sim().newValues.at("annualRaise"), 15);
-  EXPECT_EQ(rowText(full, "annualRaise.valueText"), "15");
+  EXPECT_EQ(full.text("annualRaise.sliderValueText"), "15");
   EXPECT_EQ(modelValue(full, "annualRaise"), 6) << "the model waits for the tick";
+}
+
+TEST(SliderPanelTest, TheLastRowIsReachedByScrollingTheList) {
+  fullApp full;
+  openPanel(full);
+  auto* list = full.findAs<eng::TableView>("sliderTableView");
+  ASSERT_NE(list, nullptr);
+  auto handleAt = [&full] {
+    eng::Slider& price = slider(full, "price");
+    return price.localToContent({price.xForValue(price.value()), 0});
+  };
+  ASSERT_GT(handleAt().y, list->contentBounds().yMax) << "the price slider starts out of view";
+  // A vertical drag on the titles scrolls the list up to its end.
+  const eng::Point from = eng::HeadlessApp::centreOf(*full.find("salary.sliderTitleText"));
+  full.app().drag(from, {from.x, from.y - full.ctx().H / 2}, 20);
+  full.app().advance(2000);
+  eng::Slider& price = slider(full, "price");
+  const eng::Point handle = handleAt();
+  ASSERT_LT(handle.y, list->contentBounds().yMax) << "now in view";
+  full.app().drag(handle, price.localToContent({price.xForValue(100) + 40, 0}), 20);
+  EXPECT_EQ(full.sim().newValues.at("price"), 100000);
+  EXPECT_EQ(full.text("price.sliderValueText"), "100 k");
 }
 
 TEST(SliderPanelTest, TheTickClosesResetsAndAppliesTheNewValuesAfterTenMs) {
@@ -148,7 +153,7 @@ TEST(SliderPanelTest, ResetTextPutsTheDefaultsBackAndTheTickKeepsTheModelAtThem)
   sim.moveSlider("price", 2);
   full.tap("sliderResetText");
   EXPECT_TRUE(sim.sliderPanelOpen) << "stays open";
-  EXPECT_EQ(rowText(full, "annualRaise.valueText"), "6");
+  EXPECT_EQ(full.text("annualRaise.sliderValueText"), "6");
   EXPECT_NEAR(slider(full, "price").value(), 25, 1e-9);
   full.tap("tickIcon");
   full.app().advance(20);
