@@ -158,7 +158,7 @@ void mainMenu::resetSharedViews() {
     diagram->updateVisual("defaults");
     diagram->onTapInfoAllowed = false;
   }
-  if (sim != nullptr && sim->helpIcon) showWithBuffer(ctx_, *sim->helpIcon, false);
+  if (sim != nullptr) sim->showHelpUIButton(false);
 }
 
 void mainMenu::once(const std::function<void()>& action) {

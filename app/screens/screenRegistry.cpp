@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/screens/helpTour.h"
 #include "app/screens/mainMenu.h"
+#include "app/screens/modelScene.h"
 #include "app/shell/appContext.h"
 
 namespace app {
@@ -11,6 +13,8 @@ void registerScreens(appContext& ctx) {
   eng::SceneManager& scenes = ctx.engine.scenes();
   appContext* c = &ctx;
   scenes.registerScene(mainMenu::kName, [c] { return std::make_unique<mainMenu>(*c); });
+  scenes.registerScene(modelScene::kName, [c] { return std::make_unique<modelScene>(*c); });
+  helpTour::registerPages(ctx);
 }
 
 }  // namespace app

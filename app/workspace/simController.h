@@ -68,7 +68,7 @@ class simControllerModule {
   static constexpr double kCaptureRestoreMs = 100;
   static constexpr const char* kSimEvent = "simEvent";
   static constexpr const char* kOnTapInfoEvent = "onTapInfoEvent";
-  static constexpr const char* kHelpScene = "scene1";
+  static constexpr const char* kHelpScene = "helpScenes.scene1";
 
   // Loads the inflation model and publishes it as `theModel`, selects the light widget theme
   // and makes the run module. The views (diagram, graphs, info card) are loaded after this and
@@ -121,6 +121,7 @@ class simControllerModule {
   void showPauseUIButton(bool show);
   void showResetUIButton(bool show);
   void showSliderUIButton(bool show);
+  void showHelpUIButton(bool show);  // the "?" with its touch area
   void showGraphUIButton(bool show);
   void hideGraphUIButton(bool show);
   void showCameraUIButton(bool show);  // stays hidden on a browser build

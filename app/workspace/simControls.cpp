@@ -172,6 +172,7 @@ void simControllerModule::showPlayUIButton(bool show) { setShown(playIcon, show)
 void simControllerModule::showPauseUIButton(bool show) { setShown(pauseIcon, show); }
 void simControllerModule::showResetUIButton(bool show) { setShown(resetIcon, show); }
 void simControllerModule::showSliderUIButton(bool show) { setShown(slidersIcon, show); }
+void simControllerModule::showHelpUIButton(bool show) { setShown(helpIcon, show); }
 void simControllerModule::showGraphUIButton(bool show) { setShown(showGraphIcon, show); }
 void simControllerModule::hideGraphUIButton(bool show) { setShown(showHideIcon, show); }
 

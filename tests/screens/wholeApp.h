@@ -4,8 +4,12 @@
 //
 //   app::testing::wholeApp app;                 // 1080x1920, desktop build, on the menu
 //   app.app().tapOn(app.app().findText("the Model"));
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/entry/appStartHooks.h"
 #include "app/shell/appContext.h"
@@ -44,6 +48,12 @@ class wholeApp {
   eng::HeadlessApp& app() { return *app_; }
   appContext& ctx() { return *appContext::of(app_->engine()); }
   bool shown(const std::string& name) const { return app_->isShown(app_->find(name)); }
+  // A flag of the app state as stored in the documents folder.
+  bool storedFlag(const std::string& key) const {
+    std::ifstream in(app_->documentsDir() / "appData.json");
+    auto json = nlohmann::json::parse(in, nullptr, false);
+    return json.is_object() && json.value(key, false);
+  }
   std::string text(const std::string& name) const {
     auto* t = app_->findAs<eng::TextObject>(name);
     return t != nullptr ? t->text() : "<missing>";
