@@ -444,7 +444,7 @@ TEST(SimControllerControlsTest, SetInactiveSwallowsTapsOnPlayAndHelp) {
 TEST(SimControllerControlsTest, HelpPausesClosesTheGraphsAndOpensTheTour) {
   fullApp full;
   simControllerModule& sim = full.sim();
-  full.app().scenes().registerScene("scene1",
+  full.app().scenes().registerScene(simControllerModule::kHelpScene,
                                     [] { return std::make_unique<testing::bareTestScene>(); });
   sim.showUI(true);
   full.tap("showGraphIcon");
@@ -456,7 +456,7 @@ TEST(SimControllerControlsTest, HelpPausesClosesTheGraphsAndOpensTheTour) {
   EXPECT_FALSE(sim.graphOpen());
   EXPECT_EQ(buttons(full), "playIcon");
   full.app().advance(600);
-  EXPECT_EQ(full.app().scenes().overlayName(), "scene1");
+  EXPECT_EQ(full.app().scenes().overlayName(), simControllerModule::kHelpScene);
   const double stoppedAt = sim.simTime;
   full.app().advance(300);
   EXPECT_EQ(sim.simTime, stoppedAt);
