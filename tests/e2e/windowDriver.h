@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::optional<nlohmann::json> readJSON(const fs::path& file) {
+inline std::optional<nlohmann::json> readJSON(const fs::path& file) {
   std::ifstream in(file);
   if (!in) return std::nullopt;
   auto json = nlohmann::json::parse(in, nullptr, false);
@@ -107,7 +107,7 @@ class child {
 };
 
 // Runs xdotool with the arguments (no shell) and returns what it printed.
-std::string xdotool(const std::vector<std::string>& args, const fs::path& scratch) {
+inline std::string xdotool(const std::vector<std::string>& args, const fs::path& scratch) {
   std::vector<std::string> all{"xdotool"};
   all.insert(all.end(), args.begin(), args.end());
   const fs::path out = scratch / "xdotool.out";
@@ -122,8 +122,8 @@ std::string xdotool(const std::vector<std::string>& args, const fs::path& scratc
 
 // The tree's entry whose `field` ("name" or "text") is `value`, when the tree is that of the
 // scene and shows the object.
-std::optional<nlohmann::json> shown(const fs::path& treeFile, const std::string& scene,
-                                    const std::string& field, const std::string& value) {
+inline std::optional<nlohmann::json> shown(const fs::path& treeFile, const std::string& scene,
+                                           const std::string& field, const std::string& value) {
   auto tree = readJSON(treeFile);
   if (!tree || tree->value("scene", "") != scene) return std::nullopt;
   for (const auto& o : (*tree)["objects"]) {

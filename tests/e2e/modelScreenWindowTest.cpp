@@ -1,0 +1,55 @@
+// The model screen in a real window: from the terms screen through the main menu to "the
+// Model", the help tour walked to its end with real clicks, then play, and the run reaching
+// "10 yrs" in the display tree that the app writes.
+#include <gtest/gtest.h>
+
+#include "windowDriver.h"
+
+namespace {
+
+using namespace e2e;
+
+TEST(ModelScreenWindowTest, TheTourEndsWithRealClicksAndPlayRunsToTenYears) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
+  tempFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
+  ASSERT_TRUE(app.started());
+
+  auto agree = app.waitShown("splash_notAgreed", "text", "AGREE & CONTINUE");
+  ASSERT_TRUE(agree.has_value()) << "the terms screen never came";
+  ASSERT_TRUE(app.click(*agree)) << "no window named Pennyrise";
+  auto model = app.waitShown("mainMenu", "text", "the Model", 10s);
+  ASSERT_TRUE(model.has_value()) << "the main menu never came";
+  app.click(*model);
+
+  // The tour opens by itself on the first visit: three pages forward, then "Got it!".
+  for (int page = 1; page <= 3; ++page) {
+    auto next = app.waitShown("modelScene", "name", "nextChevron", 10s);
+    ASSERT_TRUE(next.has_value()) << "no forward chevron on page " << page;
+    std::this_thread::sleep_for(700ms);  // a page takes no click in its first half second
+    app.click(*next);
+    std::this_thread::sleep_for(300ms);  // the next page replaces this one in the tree
+  }
+  auto gotIt = app.waitShown("modelScene", "text", "Got it!", 10s);
+  ASSERT_TRUE(gotIt.has_value()) << "the last page never came";
+  std::this_thread::sleep_for(700ms);
+  app.click(*gotIt);
+  auto stored = waitFor<bool>(
+      [&]() -> std::optional<bool> {
+        auto s = readJSON(docs / "appData.json");
+        if (s && s->value("helpShown", false)) return true;
+        return std::nullopt;
+      },
+      10s);
+  ASSERT_TRUE(stored.has_value()) << "helpShown was not stored";
+
+  std::this_thread::sleep_for(700ms);  // the tour fades out
+  auto play = app.waitShown("modelScene", "name", "playIcon", 10s);
+  ASSERT_TRUE(play.has_value()) << "no play button";
+  app.click(*play);
+  EXPECT_TRUE(app.waitShown("modelScene", "text", "10 yrs", 20s)) << "the run never ended";
+  app.stop();
+}
+
+}  // namespace
