@@ -1,8 +1,8 @@
 // Writes pictures of five story scenes, drawn by the headless harness, into a folder:
 //   story_screenshots OUT_DIR [SCALE]
 // SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
-// At 1080x1920: scene2, scene6, scene10 (the first run's end beside the graphs), scene19 and
-// scene23.
+// At 1080x1920, as story-<scene>-1080x1920.png: scene2, scene6, scene10 (the first run's end beside
+// the graphs), scene19 and scene23.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     story.walkTo(scene);
     story.app().advance(600);
     ok &= story.current() == scene &&
-          story.app().capturePNG(out / (std::string(scene) + ".png"), scale);
+          story.app().capturePNG(out / ("story-" + std::string(scene) + "-1080x1920.png"), scale);
   }
   return ok ? 0 : 1;
 }

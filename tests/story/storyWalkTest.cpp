@@ -276,8 +276,8 @@ void expectStop(storyApp& app, const stop& s) {
 // The value a run gives a variable at a time.
 double at(const runDataPtr& run, double t, const char* key) { return run->at(timeKey(t)).at(key); }
 
-TEST(StoryWalkTest, FromTheMenuThroughEveryScenePlayingBothRunsToTheTick) {
-  storyApp app;
+void walkTheStory(int width, int height) {
+  storyApp app({.width = width, .height = height});
   app.enterStory();
   simControllerModule& sim = app.sim();
   for (const stop& s : walk()) {
@@ -364,6 +364,13 @@ TEST(StoryWalkTest, FromTheMenuThroughEveryScenePlayingBothRunsToTheTick) {
   EXPECT_FALSE(app.graphs().graphShown);
   EXPECT_EQ(sim.newValues, sim.defaultValues);
   EXPECT_TRUE(app.diagram().labelsShown) << "the model screen gets every label";
+}
+
+TEST(StoryWalkTest, FromTheMenuThroughEveryScenePlayingBothRunsToTheTick) {
+  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1536, 2048}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    walkTheStory(w, h);
+  }
 }
 
 }  // namespace
