@@ -367,7 +367,7 @@ void walkTheStory(int width, int height) {
 }
 
 TEST(StoryWalkTest, FromTheMenuThroughEveryScenePlayingBothRunsToTheTick) {
-  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1536, 2048}}) {
+  for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1536, 2048}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     walkTheStory(w, h);
   }
