@@ -87,7 +87,9 @@ void helpTour::caption(const std::string& text, float x, float y,
   }
   label->setFillColor(kWhite);
   label->name = text;
-  if (control == nullptr || !control->isVisible) return;
+  // The page shows or hides its controls as it appears (the reset control on the first page),
+  // so the line goes to where the control stands, whatever it shows right now.
+  if (control == nullptr) return;
 
   const eng::Bounds from = control->contentBounds();
   const eng::Bounds to = label->contentBounds();
