@@ -18,7 +18,7 @@ class storyApp : public wholeApp {
  public:
   static constexpr double kSettleMs = 800;  // every move of a showing has ended by then
 
-  storyApp(eng::HeadlessOptions options = {}) : wholeApp(options) {
+  explicit storyApp(const eng::HeadlessOptions& options = {}) : wholeApp(options) {
     standIn({mainMenu::kModelScene});
     app().advance(400);
   }

@@ -103,6 +103,44 @@ TEST(StoryPlaySceneTest, TheBackIconDuringTheRunStopsItBeforeTheMenu) {
   EXPECT_FALSE(app.graphs().graphShown);
 }
 
+// With the main menu's own resets out of the way (a stand-in menu), what the back icon leaves
+// behind during a run is what the next screen finds: the run paused, play and reset offered.
+TEST(StoryPlaySceneTest, TheBackIconDuringTheRunLeavesItPausedWithPlayAndReset) {
+  testing::wholeApp whole({}, false);
+  eng::HeadlessApp& app = whole.app();
+  app.engine().timers().cancelAll();  // the opening screens' own waits
+  app.scenes().registerScene(mainMenu::kName,
+                             [] { return std::make_unique<testing::standInScene>(); });
+  app.scenes().gotoScene(storySceneName("scene8"));
+  app.advance(storyApp::kSettleMs);
+  simControllerModule& sim = *whole.ctx().simController;
+  app.scenes().gotoScene(storySceneName("scene9"));
+  app.advance(storyApp::kSettleMs);
+  app.tapOn(sim.playIcon);
+  app.advance(300);
+  ASSERT_TRUE(sim.isSimRunning());
+
+  auto* scene9 = dynamic_cast<storyScene*>(app.scenes().find(storySceneName("scene9")));
+  ASSERT_NE(scene9, nullptr);
+  eng::DisplayObject* back = nullptr;
+  for (const auto& child : scene9->view().children()) {
+    if (child->name == "backIcon") back = child.get();
+  }
+  ASSERT_NE(back, nullptr);
+  app.tapOn(back);
+  app.advance(storyApp::kSettleMs);
+  EXPECT_EQ(app.scenes().currentScene(), mainMenu::kName);
+  EXPECT_TRUE(sim.paused && sim.isSimRunning());
+  const double simTime = sim.simTime;
+  app.advance(storyApp::kSettleMs);
+  EXPECT_EQ(sim.simTime, simTime) << "the run went on behind the menu";
+  EXPECT_TRUE(sim.playIcon->isVisible && sim.resetIcon->isVisible);
+  EXPECT_FALSE(sim.pauseIcon->isVisible || sim.slidersIcon->isVisible);
+  EXPECT_EQ(sim.simUI->alpha, 0) << "the controls stay on the screen";
+  const graphManagerModule& graphs = *whole.ctx().graphManager;
+  EXPECT_GE(graphs.graphGroup->y, graphs.boundaryHeight) << "the panel is in sight";
+}
+
 // Points just inside a chevron's doubled touch area, outside the chevron itself.
 eng::Point besideChevron(storyApp& app, const char* name) {
   const eng::Bounds b = app.inScene(name)->contentBounds();
@@ -187,7 +225,10 @@ runView viewOf(storyApp& app) {
   for (const auto& [key, plot] : app.graphs().plotGroups) {
     v.scales[key] = plot.yAxisScale;
     for (const auto& [var, line] : plot.runPlots) {
-      auto& points = v.lines[key + "." + var];
+      std::string id = key;
+      id += '.';
+      id += var;
+      auto& points = v.lines[id];
       for (const eng::Point& p : line.line->points()) points.emplace_back(p.x, p.y);
     }
   }
