@@ -1,10 +1,15 @@
 // One full run of the inflation model through the text evaluator, against the floor: a
 // hand-written loop that computes the same 41 records directly. The ratio shows what the
-// text rewriting costs.
+// text rewriting costs. When bench/model/peer-figure has measured the same model on the
+// peer engine, the run also reports how many times faster it is than the peer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
@@ -48,6 +53,17 @@ app::runDataMap handRun() {
 
 double gFloorSeconds = 0;
 
+// The peer engine's time for one run, in seconds, as bench/model/peer-figure wrote it.
+std::optional<double> peerSeconds() {
+  std::ifstream in(PENNYRISE_BUILD_DIR "/model-peer/figure.json");
+  if (!in) return std::nullopt;
+  nlohmann::json figure = nlohmann::json::parse(in, nullptr, false);
+  if (!figure.is_object() || !figure.contains("msPerRun") || !figure["msPerRun"].is_number()) {
+    return std::nullopt;
+  }
+  return figure["msPerRun"].get<double>() / 1000;
+}
+
 // CPU time of this thread: on a machine shared with other work the ratio of two wall-clock
 // figures taken a second apart says more about the neighbours than about the code.
 double threadSeconds() {
@@ -83,6 +99,7 @@ void BM_modelRun(benchmark::State& state) {
   }
   double perRun = (threadSeconds() - start) / static_cast<double>(state.iterations());
   if (gFloorSeconds > 0) state.counters["ratioToFloor"] = perRun / gFloorSeconds;
+  if (std::optional<double> peer = peerSeconds()) state.counters["peerOverThis"] = *peer / perRun;
 }
 BENCHMARK(BM_modelRun);
 
