@@ -1,5 +1,9 @@
 #include "app/core/appData.h"
 
+#include <filesystem>
+
+#include "engine/base/Log.h"
+
 namespace app {
 
 nlohmann::json appDataModule::freshState() {
@@ -8,13 +12,33 @@ nlohmann::json appDataModule::freshState() {
 }
 
 appDataModule::appDataModule(dataModule& data) : data_(data) {
-  std::optional<nlohmann::json> loaded = data_.loadJSONData(kFileName);
-  if (loaded && loaded->is_object()) {
-    table_ = std::move(*loaded);
+  data_.removeLeftoverTemporaries(kFileName);
+  jsonFileRead stored = data_.loadJSONData(kFileName, kLimits);
+  if (stored.result == jsonFileRead::outcome::read && stored.json->is_object()) {
+    table_ = std::move(*stored.json);
     return;
+  }
+  if (stored.result != jsonFileRead::outcome::missing) {
+    keepUnusableFile(stored.result == jsonFileRead::outcome::read ? "not an object"
+                                                                  : stored.problem);
   }
   table_ = freshState();
   save();
+}
+
+// The stored state is set aside before a fresh one replaces it, so what was there can still
+// be looked at or restored. Only the latest such file is kept.
+void appDataModule::keepUnusableFile(const std::string& problem) {
+  const std::filesystem::path file = data_.documentsDir() / kFileName;
+  std::filesystem::path bad = file;
+  bad += ".bad";
+  std::error_code ec;
+  std::filesystem::remove_all(bad, ec);
+  std::filesystem::rename(file, bad, ec);
+  std::string kept =
+      ec ? "it could not be kept (" + ec.message() + ")" : "kept as " + bad.filename().string();
+  eng::logLine(std::string("appData: ") + kFileName + " is unusable (" + problem + "), " + kept +
+               "; starting from a fresh state");
 }
 
 bool appDataModule::get(const std::string& key) const {
@@ -26,6 +50,14 @@ bool appDataModule::get(const std::string& key) const {
 
 void appDataModule::set(const std::string& key, bool value) { table_[key] = value; }
 
-bool appDataModule::save() { return data_.saveJSONData(table_, kFileName); }
+bool appDataModule::save() {
+  std::string failure;
+  if (data_.saveJSONData(table_, kFileName, &failure)) return true;
+  // Every save would fail the same way until something changes, so each cause is told once.
+  if (loggedSaveFailures_.insert(failure).second) {
+    eng::logLine(std::string("appData: could not save ") + kFileName + " (" + failure + ")");
+  }
+  return false;
+}
 
 }  // namespace app

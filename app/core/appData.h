@@ -1,8 +1,11 @@
 #pragma once
 // The persisted app state, one JSON object kept in appData.json in the documents folder. It is
 // read once, when the module is built; afterwards the table in memory is the truth and every
-// save rewrites the whole file. A missing, empty or non-JSON file, or JSON that is not an
-// object, gives the fresh state, which is written at once.
+// save rewrites the whole file. A missing file gives the fresh state, which is written at
+// once. So does a file that cannot be read, is larger than 1 MiB, nests too deeply, is not
+// JSON or not an object; such a file is first renamed to appData.json.bad, with a log line.
+// A save that fails logs its cause, once for each cause.
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +17,8 @@ namespace app {
 class appDataModule {
  public:
   static constexpr const char* kFileName = "appData.json";
+  // The state is a handful of flags; anything near these bounds is not a state this app wrote.
+  static constexpr jsonLimits kLimits{.maxBytes = std::uintmax_t{1024} * 1024, .maxDepth = 32};
 
   explicit appDataModule(dataModule& data);
 
@@ -33,8 +38,11 @@ class appDataModule {
   static nlohmann::json freshState();
 
  private:
+  void keepUnusableFile(const std::string& problem);
+
   dataModule& data_;
   nlohmann::json table_;
+  std::set<std::string> loggedSaveFailures_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 //
 // Numbers that JSON cannot hold (infinities, not-a-number) are written as the strings
 // "Infinity", "-Infinity" and "NaN"; readers of run data turn them back into numbers.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,17 +14,40 @@
 
 namespace app {
 
+// Bounds for reading a file that outside hands may have changed.
+struct jsonLimits {
+  std::uintmax_t maxBytes;  // a longer file is not read at all
+  int maxDepth;             // arrays and objects nested deeper than this are refused
+};
+
+// What reading a JSON file found.
+struct jsonFileRead {
+  enum class outcome { read, missing, unreadable, tooLarge, tooDeep, notJSON };
+  outcome result = outcome::missing;
+  std::optional<nlohmann::json> json;  // the content, when read
+  std::string problem;                 // unless read or missing: what was wrong, in words
+};
+
 class dataModule {
  public:
   dataModule(std::filesystem::path documentsDir, std::filesystem::path resourceDir);
 
   // Encodes the table and replaces the documents file of that name. The text goes to a
-  // temporary file beside it first and is then renamed over the target, so a crash never
-  // leaves half a file. Returns false when the file could not be written.
-  bool saveJSONData(const nlohmann::json& table, const std::string& fileName) const;
+  // temporary file beside it first (".<name>.tmp", flushed to the disk) and is then renamed
+  // over the target, so a crash never leaves half a file. Returns false when the file could
+  // not be written; `failure` then says why.
+  bool saveJSONData(const nlohmann::json& table, const std::string& fileName,
+                    std::string* failure = nullptr) const;
 
   // The decoded content of the documents file, or nothing when it is missing or not JSON.
   std::optional<nlohmann::json> loadJSONData(const std::string& fileName) const;
+
+  // The same within bounds, telling a missing file from one that is there but unusable.
+  jsonFileRead loadJSONData(const std::string& fileName, const jsonLimits& limits) const;
+
+  // Removes what an interrupted save of the file may have left: its temporary file, and the
+  // ones named after a process id ("<name>.tmp<digits>") that earlier versions wrote.
+  void removeLeftoverTemporaries(const std::string& fileName) const;
 
   // The same for a file shipped in the resource folder.
   std::optional<nlohmann::json> loadJSONDataResource(const std::string& fileName) const;
@@ -43,7 +67,15 @@ std::optional<nlohmann::json> readJSONFile(const std::filesystem::path& path);
 // names, a final newline.
 std::string jsonFileText(const nlohmann::json& table);
 
-// Writes JSON text atomically (temporary file beside the target, then rename).
-bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path);
+// The same within bounds.
+jsonFileRead readJSONFile(const std::filesystem::path& path, const jsonLimits& limits);
+
+// The temporary file that a save of `path` writes before renaming it into place.
+std::filesystem::path temporaryFileFor(const std::filesystem::path& path);
+
+// Writes JSON text atomically (temporary file beside the target, flushed to the disk, then
+// renamed over it). On failure `failure` says what could not be done and why.
+bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path,
+                         std::string* failure = nullptr);
 
 }  // namespace app

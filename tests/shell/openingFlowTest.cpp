@@ -156,9 +156,11 @@ TEST_F(TermsTest, QuittingBeforeAgreeingShowsTheQuotationAgain) {
 TEST(OpeningFlowTest, ScreensMoveOnWhenTheStateCannotBeWritten) {
   eng::HeadlessApp probe;  // only for a fresh folder
   const auto docs = probe.documentsDir() / "app";
-  // A folder where the state file should be: it can be neither read nor replaced.
-  std::filesystem::create_directories(docs / "appData.json");
   auto app = startApp({.documents = docs});
+  // A folder where the state file should be, put there after start-up: the state cannot be
+  // replaced. (One found there at start-up is moved aside as appData.json.bad.)
+  std::filesystem::remove(docs / "appData.json");
+  std::filesystem::create_directories(docs / "appData.json" / "inner");
   EXPECT_EQ(app->scenes().currentScene(), "quoteScene");
   app->advance(kToTermsMs);
   EXPECT_EQ(app->scenes().currentScene(), "splash_notAgreed");
