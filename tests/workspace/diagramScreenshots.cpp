@@ -11,22 +11,16 @@
 #include <string>
 
 #include "app/workspace/visualManager.h"
+#include "engine/testing/ScreenshotArgs.h"
 #include "tests/workspace/fullApp.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = argv[1];
-  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
-  if (!(scale > 0 && scale <= 4)) {
-    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
-    return 2;
-  }
-  fs::create_directories(out);
+  const auto args = eng::screenshotArgs(argc, argv);
+  if (!args) return 2;
+  const fs::path& out = args->out;
+  const float scale = args->scale;
   bool ok = true;
   for (auto [w, h] :
        {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}, std::pair{2048, 2732}}) {

@@ -8,22 +8,16 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/testing/ScreenshotArgs.h"
 #include "graphTestApp.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s OUT_DIR [SCALE]\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = argv[1];
-  const float scale = argc == 3 ? std::strtof(argv[2], nullptr) : 0.5f;
-  if (!(scale > 0 && scale <= 4)) {
-    std::fprintf(stderr, "%s: SCALE must be above 0 and at most 4\n", argv[0]);
-    return 2;
-  }
-  fs::create_directories(out);
+  const auto args = eng::screenshotArgs(argc, argv);
+  if (!args) return 2;
+  const fs::path& out = args->out;
+  const float scale = args->scale;
   struct size {
     int w;
     int h;
