@@ -2,8 +2,7 @@
 //   shell_screenshots OUT_DIR [SCALE]
 // SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
 // For each content size: quote.png (the quotation fully shown), terms.png (the terms screen)
-// and splash.png (the splash screen of a returning user, its bar half full); and info.png,
-// limitations.png and contact.png (the info menu and its two pages).
+// and splash.png (the splash screen of a returning user, its bar half full).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,14 +38,6 @@ int main(int argc, char** argv) {
                              {.width = s.w, .height = s.h, .documents = app.documentsDir()});
       again.advance(1250);
       ok &= again.capturePNG(out / ("splash-" + tag + ".png"), scale);
-      for (const char* page : {"infoMenu", "limitationsScene", "logosScene"}) {
-        again.scenes().gotoScene(page);
-        again.advance(500);
-        const std::string file = page == std::string("infoMenu")           ? "info"
-                                 : page == std::string("limitationsScene") ? "limitations"
-                                                                           : "contact";
-        ok &= again.capturePNG(out / (file + "-" + tag + ".png"), scale);
-      }
     }
   }
   return ok ? 0 : 1;
