@@ -6,11 +6,14 @@
 // test finds its click targets there). It is taken out before the launcher reads the rest.
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/entry/appStartHooks.h"
 #include "app/entry/modelRunCommand.h"
+#include "app/shell/appContext.h"
+#include "app/workspace/visualEditor.h"
 #include "engine/platform/Launcher.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +33,19 @@ int main(int argc, char** argv) {
   if (modelRun) return app::runModelCommand(program, runArgs, std::cout, std::cerr);
 
   app::startHooks hooks = app::appStartHooks();
+  // The layout editor's switches of this build (all off unless it is the developer build):
+  // the editor is made first, so the diagram registers its visuals with this one.
+  static constexpr app::layoutEditorSwitches kEditorSwitches{
+      PENNYRISE_LAYOUT_EDITOR != 0, PENNYRISE_REBUILD_LAYOUTS != 0, PENNYRISE_LAYOUT_GRID != 0};
+  if (kEditorSwitches.editorEnabled || kEditorSwitches.rebuildLayouts ||
+      kEditorSwitches.gridOverlay) {
+    hooks.loadSimulationController = [load = hooks.loadSimulationController](app::appContext& ctx) {
+      if (!ctx.visualEditor) {
+        ctx.visualEditor = std::make_shared<app::visualEditorModule>(ctx, kEditorSwitches);
+      }
+      if (load) load(ctx);
+    };
+  }
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -28,13 +28,6 @@ double sharedNumber(eng::SharedStore& shared, const char* key, double fallback) 
   return v != nullptr ? *v : fallback;
 }
 
-std::shared_ptr<nlohmann::json> readLayout(appContext& ctx, const char* file) {
-  auto json = ctx.data.loadJSONDataResource(file);
-  if (!json || !json->is_object())
-    return std::make_shared<nlohmann::json>(nlohmann::json::object());
-  return std::make_shared<nlohmann::json>(std::move(*json));
-}
-
 }  // namespace
 
 void diagramGroup::updateVisual(const std::string& what) { owner_.updateVisual(what); }
@@ -64,10 +57,14 @@ visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
   extent->name = "visualsGroup.extent";
   extent->isVisible = false;
 
-  variableImageData = readLayout(ctx, kVariableLayoutFile);
-  arrowImageData = readLayout(ctx, kArrowLayoutFile);
+  // The layout editor decides where the layouts come from, keeps a copy of them as read, and
+  // once the visuals are made merges its amendments and saves both.
+  variableImageData = ctx.visualEditor->startLayout(kVariableLayoutFile);
+  arrowImageData = ctx.visualEditor->startLayout(kArrowLayoutFile);
   ctx.visualEditor->takeImageData(variableImageData, arrowImageData);
+  ctx.visualEditor->saveBackupCopies();
   buildVisuals();
+  ctx.visualEditor->amendImageData();
 
   visualsGroup->toBack();
   zoomSensor->toBack();

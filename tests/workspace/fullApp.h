@@ -12,6 +12,7 @@
 //   EXPECT_EQ(full.text("timeText"), "...");
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,13 +31,21 @@ class bareTestScene : public eng::Scene {};
 
 class fullApp {
  public:
-  explicit fullApp(eng::HeadlessOptions options = {}, bool skipOpening = true) {
+  // beforeLoad runs just before the workspace loader (to make a module the loader then keeps).
+  explicit fullApp(eng::HeadlessOptions options = {}, bool skipOpening = true,
+                   std::function<void(appContext&)> beforeLoad = {}) {
     if (options.width == 640 && options.height == 1136) {
       options.width = 1080;
       options.height = 1920;
     }
     startHooks hooks;
     hooks.loadSimulationController = loadSimulationController;
+    if (beforeLoad) {
+      hooks.loadSimulationController = [beforeLoad](appContext& ctx) {
+        beforeLoad(ctx);
+        loadSimulationController(ctx);
+      };
+    }
     app_ = std::make_unique<eng::HeadlessApp>(mainModule::entry(hooks), options);
     if (skipOpening) {
       // The opening screens' timers would change the screen later on.
