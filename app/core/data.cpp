@@ -163,8 +163,11 @@ bool writeAllAndSync(int fd, std::string_view text, int& error) {
 
 bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path,
                          std::string* failure) {
-  std::string text = jsonFileText(table);
+  return writeTextFileAtomic(jsonFileText(table), path, failure);
+}
 
+bool writeTextFileAtomic(const std::string& text, const std::filesystem::path& path,
+                         std::string* failure) {
   // One fixed temporary name per file: an interrupted save leaves at most this one file,
   // which the next save replaces.
   const std::filesystem::path tmp = temporaryFileFor(path);

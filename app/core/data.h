@@ -78,4 +78,8 @@ std::filesystem::path temporaryFileFor(const std::filesystem::path& path);
 bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path,
                          std::string* failure = nullptr);
 
+// The same for any text (a CSV export, for one).
+bool writeTextFileAtomic(const std::string& text, const std::filesystem::path& path,
+                         std::string* failure = nullptr);
+
 }  // namespace app

@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
       "  --debug-tree FILE write the display tree (names, texts, bounds, shown) as JSON to\n"
       "                    FILE every 250 ms and whenever a screen has appeared\n" +
       app::modelRunUsageOptions();
+  identity.usage.keys =
+      "  On the model screen:\n"
+      "  Space             play or pause          R       reset\n"
+      "  G                 open or close graphs   P       slider panel (Enter: its tick)\n"
+      "  W, S              zoom in, out           Ctrl+E  save the run and the baseline as CSV\n"
+      "  Left, Right       the help tour's pages\n";
   return eng::runLauncher(static_cast<int>(rest.size()) - 1, rest.data(), identity,
                           app::mainModule::entry(hooks));
 }

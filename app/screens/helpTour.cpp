@@ -1,6 +1,7 @@
 #include "app/screens/helpTour.h"
 
 #include "app/atlas/frameTable.h"
+#include "app/screens/modelKeys.h"
 #include "app/shell/effects.h"
 #include "app/shell/splashTitle.h"
 #include "app/workspace/onTapManager.h"
@@ -64,8 +65,20 @@ void helpTour::create(eng::SceneEvent& /*event*/) {
       addGotIt();
       break;
   }
-  if (page_ > 1) chevron(false);
+  if (page_ > 1) back_ = chevron(false);
   if (page_ < kPages) forward_ = chevron(true);
+  // The arrow keys go where a shown chevron goes; the page's listener ends with the page.
+  ctx_.engine.input().addKeyListener(
+      [this](const eng::KeyEvent& event) {
+        if (event.phase != eng::KeyPhase::Down) return false;
+        const bool forward = event.name == "right";
+        if (!forward && event.name != "left") return false;
+        const auto& target = forward ? forward_ : back_;
+        if (!shownOnStage(target.get(), ctx_.engine.stage())) return false;
+        goTo(forward ? page_ + 1 : page_ - 1);
+        return true;
+      },
+      owner());
 }
 
 void helpTour::caption(const std::string& text, float x, float y,

@@ -11,7 +11,7 @@
 // the screenshot caption out and speaks of double-clicking and clicking. Every control of a
 // page acts once per showing, and not in the first kDoubleTapMs after the page appeared: the
 // second tap of a double tap on a chevron would otherwise land on the next page's chevron in
-// the same place and move on twice.
+// the same place and move on twice. The left and right arrow keys act as the chevrons do.
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +51,7 @@ class helpTour : public eng::Scene {
   appContext& ctx_;
   int page_;
   std::shared_ptr<eng::DisplayObject> forward_;
+  std::shared_ptr<eng::DisplayObject> back_;
   std::shared_ptr<eng::TextObject> gotIt_;
   bool acted_ = false;
   double shownAt_ = 0;

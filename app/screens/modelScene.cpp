@@ -24,6 +24,8 @@ void modelScene::create(eng::SceneEvent& /*event*/) {
   ctx_.effects.addBuffer(*backButton_, 1.5f);
   // A screen capture hides it with the controls.
   if (ctx_.simController) ctx_.simController->modelBackButton = backButton_;
+  ctx_.engine.input().addKeyListener(
+      [this](const eng::KeyEvent& event) { return keysOn_ && keys_.onKey(event); }, owner());
 }
 
 void modelScene::show(eng::SceneEvent& event) {
@@ -35,11 +37,14 @@ void modelScene::show(eng::SceneEvent& event) {
 }
 
 void modelScene::hide(eng::SceneEvent& event) {
+  keysOn_ = false;
   if (event.phase == eng::ScenePhase::Did) backDestination_ = kDefaultBack;
 }
 
 void modelScene::enter(const eng::SceneEvent& event) {
   leaving_ = false;
+  keysOn_ = true;
+  keys_.reset();
   visualManagerModule* diagram = ctx_.visualManager.get();
   simControllerModule* sim = ctx_.simController.get();
   graphManagerModule* graphs = ctx_.graphManager.get();
@@ -91,6 +96,7 @@ void modelScene::enter(const eng::SceneEvent& event) {
 void modelScene::leave() {
   if (leaving_) return;
   leaving_ = true;
+  keysOn_ = false;
   ctx_.engine.scenes().gotoScene(backDestination_, {.effect = "fade", .time = kBackFadeMs});
 
   simControllerModule* sim = ctx_.simController.get();

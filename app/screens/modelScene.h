@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/screens/modelKeys.h"
 #include "app/shell/appContext.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/scenes/Scene.h"
@@ -24,7 +25,7 @@ class modelScene : public eng::Scene {
   static constexpr double kBackFadeMs = 100;
   static constexpr double kHelpFadeMs = 500;
 
-  explicit modelScene(appContext& ctx) : ctx_(ctx) {}
+  explicit modelScene(appContext& ctx) : ctx_(ctx), keys_(ctx) {}
 
   void create(eng::SceneEvent& event) override;
   void show(eng::SceneEvent& event) override;
@@ -40,6 +41,8 @@ class modelScene : public eng::Scene {
   std::shared_ptr<eng::DisplayObject> backButton_;
   std::string backDestination_ = kDefaultBack;
   bool leaving_ = false;
+  modelKeys keys_;  // the screen's keys, heard only while it is shown
+  bool keysOn_ = false;
 };
 
 }  // namespace app

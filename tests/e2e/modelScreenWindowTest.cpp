@@ -1,7 +1,10 @@
 // The model screen in a real window: from the terms screen through the main menu to "the
 // Model", the help tour walked to its end with real clicks, then play, and the run reaching
-// "10 yrs" in the display tree that the app writes.
+// "10 yrs" in the display tree that the app writes. Then the keyboard: Space plays a run to
+// its end and Ctrl+E writes it as CSV into the documents folder.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "windowDriver.h"
 
@@ -49,6 +52,42 @@ TEST(ModelScreenWindowTest, TheTourEndsWithRealClicksAndPlayRunsToTenYears) {
   ASSERT_TRUE(play.has_value()) << "no play button";
   app.click(*play);
   EXPECT_TRUE(app.waitShown("modelScene", "text", "10 yrs", 20s)) << "the run never ended";
+  app.stop();
+}
+
+TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
+  tempFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  fs::create_directories(docs);
+  // A returning user who has seen the tour: straight from the splash to the menu.
+  std::ofstream(docs / "appData.json")
+      << R"({"quoteShown": true, "termsAgreed": true, "helpShown": true})";
+  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
+  ASSERT_TRUE(app.started());
+  auto model = app.waitShown("mainMenu", "text", "the Model", 20s);
+  ASSERT_TRUE(model.has_value()) << "the main menu never came";
+  ASSERT_TRUE(app.click(*model)) << "no window named Pennyrise";
+  ASSERT_TRUE(app.waitShown("modelScene", "name", "playIcon", 10s)) << "no play button";
+  std::this_thread::sleep_for(700ms);  // the controls fade in
+
+  ASSERT_TRUE(app.key("space"));
+  EXPECT_TRUE(app.waitShown("modelScene", "text", "10 yrs", 20s)) << "Space did not play a run";
+  ASSERT_TRUE(app.key("ctrl+e"));
+  auto written = waitFor<fs::path>(
+      [&]() -> std::optional<fs::path> {
+        for (const auto& e : fs::directory_iterator(docs)) {
+          const std::string name = e.path().filename().string();
+          if (name.rfind("run-", 0) == 0 && e.path().extension() == ".csv") return e.path();
+        }
+        return std::nullopt;
+      },
+      10s);
+  ASSERT_TRUE(written.has_value()) << "Ctrl+E wrote no CSV";
+  std::ifstream in(*written);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header.rfind("time,dt,salaryIncrease,salary,", 0), 0u) << header;
   app.stop();
 }
 

@@ -570,7 +570,7 @@ TEST(Launcher, HelpListsEveryOptionTheDocumentsFolderAndTheKeys) {
            "pennyrise --run [--raise R] [--inflation I] [--salary S] [--price P] [--format "
            "csv|json]",
            "--raise R", "--inflation I", "--salary S", "--price P", "--format F",
-           (root.path / "data" / "pennyrise").string(), "Keys:", "Escape"}) {
+           (root.path / "data" / "pennyrise").string(), "Keys:", "Escape", "Space", "Ctrl+E"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << "--help lacks '" << text << "':\n" << r.out;
   }
 }
