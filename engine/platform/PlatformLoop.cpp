@@ -8,14 +8,12 @@
 #include "engine/app/Engine.h"
 
 namespace eng {
-namespace {
-
-constexpr double kFrameMs = 1000.0 / 60.0;
-
-}  // namespace
 
 PlatformLoop::PlatformLoop(Engine& engine, PlatformWindow& window, EventTranslator& translator)
-    : engine_(engine), window_(window), translator_(translator) {
+    : engine_(engine),
+      window_(window),
+      translator_(translator),
+      pacer_(framePeriodMs(window.refreshRate())) {
   refreshGeometry();
 }
 
@@ -61,16 +59,20 @@ bool PlatformLoop::dispatch(const PlatformEvent& event) {
   return true;
 }
 
-int PlatformLoop::waitTimeoutMs(double msSinceFrame) const {
-  std::optional<double> wait;
-  if (engine_.isAnimating()) wait = std::max(0.0, kFrameMs - msSinceFrame);
+bool PlatformLoop::wantsFrame() const {
+  return engine_.isAnimating() || engine_.needsRedraw() || redraw_;
+}
+
+int PlatformLoop::waitTimeoutMs(double nowMs) const {
+  std::optional<int> wait;
+  // A frame's wait is rounded down: the pacer takes a frame that is due within a millisecond.
+  if (wantsFrame()) wait = static_cast<int>(std::floor(pacer_.msUntilFrame(nowMs)));
   if (std::optional<double> timer = engine_.msUntilNextTimer()) {
-    wait = wait ? std::min(*wait, *timer) : *timer;
+    // Round up: waking a little late fires the timer on the next turn; waking early would spin.
+    int timerWait = static_cast<int>(std::ceil(std::max(0.0, *timer)));
+    wait = wait ? std::min(*wait, timerWait) : timerWait;
   }
-  if (engine_.needsRedraw() || redraw_) wait = 0;
-  if (!wait) return -1;  // nothing to do until input arrives
-  // Round up: waking a little late fires the timer on the next turn; waking early would spin.
-  return static_cast<int>(std::ceil(std::max(0.0, *wait)));
+  return wait ? std::max(0, *wait) : -1;  // -1: nothing to do until input arrives
 }
 
 void PlatformLoop::run(const std::function<void()>& onFrameShown) {
@@ -78,15 +80,16 @@ void PlatformLoop::run(const std::function<void()>& onFrameShown) {
   auto msBetween = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
   };
-  Clock::time_point lastAdvance = Clock::now();
-  Clock::time_point lastFrame = lastAdvance;
+  const Clock::time_point origin = Clock::now();
+  auto msNow = [&] { return msBetween(origin, Clock::now()); };
+  Clock::time_point lastAdvance = origin;
   std::vector<SDL_Event> pending;
   bool running = true;
 
   while (running) {
     pending.clear();
     SDL_Event event;
-    int timeout = waitTimeoutMs(msBetween(lastFrame, Clock::now()));
+    int timeout = waitTimeoutMs(msNow());
     bool got =
         timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
     if (got) {
@@ -107,11 +110,13 @@ void PlatformLoop::run(const std::function<void()>& onFrameShown) {
     }
     if (!running) break;
 
-    if (engine_.needsRedraw() || redraw_) {
+    // Input and timers are handled as they come; drawing waits for the frame's turn, so a
+    // burst of input events costs one frame, not one each.
+    if ((engine_.needsRedraw() || redraw_) && pacer_.msUntilFrame(msNow()) == 0) {
       redraw_ = false;
+      pacer_.frameStarted(msNow());
       window_.drawFrame(engine_, translator_.viewport());
       SDL_RenderPresent(window_.renderer());
-      lastFrame = Clock::now();
       if (onFrameShown) onFrameShown();
     }
   }

@@ -4,13 +4,16 @@
 // changed, present.
 //
 // Idle (nothing animating, no timer pending) the loop sleeps in SDL_WaitEvent and costs no CPU;
-// with a timer pending it sleeps until the timer is due; while something animates it runs at
-// about 60 frames a second (vsync where the renderer has it). Timers and transitions run on
+// with a timer pending it sleeps until the timer is due; while something animates it draws at
+// the display's refresh (60 frames a second where the rate is unknown), each frame timed from
+// the start of the one before (vsync, where the renderer has it, holds the present to the
+// display's own beat). Timers and transitions run on
 // this thread only. The clock is advanced before input is dispatched, so a touch is stamped
 // with the time it arrived at, not the time of the last frame.
 #include <functional>
 
 #include "engine/platform/EventTranslator.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/PlatformWindow.h"
 
 namespace eng {
@@ -31,11 +34,13 @@ class PlatformLoop {
   const Viewport& viewport() const { return translator_.viewport(); }
 
  private:
-  int waitTimeoutMs(double msSinceFrame) const;
+  bool wantsFrame() const;
+  int waitTimeoutMs(double nowMs) const;
 
   Engine& engine_;
   PlatformWindow& window_;
   EventTranslator& translator_;
+  FramePacer pacer_;
   bool redraw_ = true;
 };
 

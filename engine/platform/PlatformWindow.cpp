@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/app/Engine.h"
 #include "engine/platform/Letterbox.h"
@@ -19,7 +20,24 @@ void initialSize(int contentWidth, int contentHeight, int& width, int& height) {
   height = std::max(1, static_cast<int>(std::lround(contentHeight * fit)));
 }
 
+// The name of the OpenGL driver behind an OpenGL renderer just made (its context is current).
+std::string openGlRendererName() {
+  constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return {};
+  const unsigned char* name = getString(kGlRenderer);
+  return name != nullptr ? reinterpret_cast<const char*>(name) : std::string();
+}
+
 }  // namespace
+
+bool isSoftwareOpenGl(const std::string& glRenderer) {
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (glRenderer.find(cpu) != std::string::npos) return true;
+  }
+  return false;
+}
 
 PlatformWindow::PlatformWindow(const WindowSettings& settings)
     : contentWidth_(settings.contentWidth), contentHeight_(settings.contentHeight) {
@@ -46,17 +64,34 @@ PlatformWindow::PlatformWindow(const WindowSettings& settings)
     error_ = std::string("could not open a window: ") + SDL_GetError();
     return;
   }
-  if (!settings.forceSoftware) {
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  }
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  if (!createRenderer(settings.forceSoftware)) {
     error_ = std::string("could not create a renderer: ") + SDL_GetError();
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_ShowWindow(window_);
+}
+
+bool PlatformWindow::createRenderer(bool forceSoftware) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = forceSoftware || (driver != nullptr && SDL_strcasecmp(driver, "software") == 0);
+  if (!software) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info{};
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        std::strncmp(info.name, "opengl", 6) == 0 && isSoftwareOpenGl(openGlRendererName())) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
+  if (renderer_ != nullptr) return true;
+  // The software renderer's frames go to the window through the system's own framebuffer, not
+  // through an OpenGL texture (which, on a CPU rasteriser, costs more than the drawing). Only a
+  // default: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  return renderer_ != nullptr;
 }
 
 PlatformWindow::~PlatformWindow() {
@@ -69,6 +104,13 @@ std::string PlatformWindow::rendererName() const {
   SDL_RendererInfo info{};
   if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
   return info.name;
+}
+
+int PlatformWindow::refreshRate() const {
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void PlatformWindow::size(int& windowWidth, int& windowHeight, int& pixelWidth,

@@ -1,6 +1,9 @@
 #pragma once
 // The app's SDL window and renderer: portrait, resizable, high-density aware. A hardware
-// renderer where there is one, else SDL's software renderer.
+// renderer where there is one, else SDL's software renderer. An OpenGL driver that rasterises
+// on the CPU (llvmpipe, softpipe, swrast) counts as none: SDL's software renderer, presenting
+// straight to the window rather than through OpenGL, draws the same frames at a fraction of
+// the cost.
 #include <SDL.h>
 
 #include <string>
@@ -20,6 +23,9 @@ struct WindowSettings {
   int windowHeight = 0;        // fitted into the display
 };
 
+// Whether an OpenGL driver's GL_RENDERER name is one that draws on the CPU.
+bool isSoftwareOpenGl(const std::string& glRenderer);
+
 class PlatformWindow {
  public:
   // Initialises SDL's video and opens the window; ok() says whether it worked, error() why not.
@@ -34,6 +40,8 @@ class PlatformWindow {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   std::string rendererName() const;
+  // The display's refresh rate in hertz; 0 when unknown.
+  int refreshRate() const;
 
   // The window's size in screen points and its drawable size in pixels.
   void size(int& windowWidth, int& windowHeight, int& pixelWidth, int& pixelHeight) const;
@@ -49,6 +57,8 @@ class PlatformWindow {
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool createRenderer(bool forceSoftware);
+
   int contentWidth_;
   int contentHeight_;
   bool ownsVideo_ = false;

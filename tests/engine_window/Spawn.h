@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ struct Result {
   std::string out;
   std::string err;
   bool sawText = false;  // the awaited text appeared on standard error
+  long maxRssKiB = 0;    // the child's peak resident memory
 };
 
 // Starts program with args; when awaitText is set, waits (at most limit) until standard error
@@ -101,7 +103,9 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
   close(outPipe[0]);
   close(errPipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.maxRssKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
 }
