@@ -39,8 +39,6 @@ layoutGrid::layoutGrid(eng::Group& stage, float W, float H) {
   });
 }
 
-layoutGrid::~layoutGrid() { group->removeSelf(); }
-
 std::string layoutGrid::coordinateText(double share) {
   double rounded = std::round(share * 100) / 100;
   if (rounded == 0) rounded = 0;  // no "-0"

@@ -14,8 +14,8 @@ namespace app {
 
 class layoutGrid {
  public:
+  // The stage keeps the overlay for the rest of the process.
   layoutGrid(eng::Group& stage, float W, float H);
-  ~layoutGrid();
   layoutGrid(const layoutGrid&) = delete;
   layoutGrid& operator=(const layoutGrid&) = delete;
 

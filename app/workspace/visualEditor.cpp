@@ -30,7 +30,7 @@ visualEditorModule::visualEditorModule(appContext& ctx, layoutEditorSwitches swi
   if (switches.gridOverlay) grid_ = std::make_unique<layoutGrid>(ctx.engine.stage(), ctx.W, ctx.H);
 }
 
-visualEditorModule::~visualEditorModule() { purgeSelected(); }
+visualEditorModule::~visualEditorModule() = default;
 
 std::shared_ptr<nlohmann::json> visualEditorModule::startLayout(const char* file) const {
   if (rebuildLayouts) {
