@@ -1,7 +1,8 @@
 // The first start of the real app in a real window: a fresh documents folder, the quotation,
 // then the terms screen, a real mouse click on "AGREE & CONTINUE" through the X server, and
 // termsAgreed stored; then on to the main menu, the info menu, the limitations page and back,
-// each with a real click on an object found in the display tree that the app writes.
+// each with a real click on an object found in the display tree that the app writes. At the
+// three content sizes the app is made for.
 #include <gtest/gtest.h>
 
 #include "windowDriver.h"
@@ -10,11 +11,22 @@ namespace {
 
 using namespace e2e;
 
-TEST(OpeningFlowWindowTest, FirstStartQuotationTermsAndARealClickOnAgree) {
+struct contentSize {
+  int w;
+  int h;
+};
+
+class OpeningFlowWindowTest : public ::testing::TestWithParam<contentSize> {};
+
+TEST_P(OpeningFlowWindowTest, FirstStartQuotationTermsAndARealClickOnAgree) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
+  const contentSize size = GetParam();
   tempFolder scratch;
   const fs::path docs = scratch.path() / "documents";
-  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
+  windowApp app(scratch,
+                {"--size", std::to_string(size.w) + "x" + std::to_string(size.h), "--documents",
+                 docs.string()},
+                size.w, size.h);
   ASSERT_TRUE(app.started());
 
   // The quotation, on a fresh documents folder that now holds the fresh state.
@@ -53,5 +65,12 @@ TEST(OpeningFlowWindowTest, FirstStartQuotationTermsAndARealClickOnAgree) {
   EXPECT_TRUE(app.waitShown("infoMenu", "text", "Contact Us", 10s)) << "not back on the info menu";
   app.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OpeningFlowWindowTest,
+                         ::testing::Values(contentSize{540, 960}, contentSize{1080, 1920},
+                                           contentSize{1536, 2048}),
+                         [](const ::testing::TestParamInfo<contentSize>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace
