@@ -14,5 +14,8 @@ inline constexpr const char* kMeskaroMail = "hello@meskaro.example";
 inline constexpr const char* kMeskaroMailSubject = "Hello%20MESKARO";  // already percent-encoded
 // The app's page in the web store, opened by the rate button of the desktop build.
 inline constexpr const char* kWebStorePage = "https://apps.korvel.example/pennyrise/";
+// The app's identifier in the platform stores, for their own store page
+// (SystemServices::openStorePage with kWebStorePage beside it).
+inline constexpr const char* kStoreAppId = "example.korvel.pennyrise";
 
 }  // namespace app::settings

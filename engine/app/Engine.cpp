@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/app/AlertView.h"
 #include "engine/render/StageRenderer.h"
 
 namespace eng {
@@ -21,9 +22,17 @@ Engine::Engine(EngineConfig config)
   scenes_ = std::make_unique<SceneManager>(std::move(host), *stage_, transitions_, *input_, shared_,
                                            static_cast<float>(config_.contentWidth),
                                            static_cast<float>(config_.contentHeight));
+  alerts_ = std::make_unique<AlertView>(*stage_, *input_, static_cast<float>(config_.contentWidth),
+                                        static_cast<float>(config_.contentHeight));
+  // A real window's alerts are drawn here, so they never hold up the loop.
+  services_->setAlertPresenter([this](const AlertRequest& alert) {
+    alerts_->show(alert);
+    requestRedraw();
+  });
 }
 
 Engine::~Engine() {
+  services_->setAlertPresenter({});  // the services outlive the engine
   // Scenes first: their destructors may still reach timers, transitions, input and the store.
   scenes_->discardAll();
   auto endEverything = [this] {
@@ -38,6 +47,7 @@ Engine::~Engine() {
   shared_.clear();
   endEverything();
   scenes_.reset();
+  alerts_.reset();
 }
 
 void Engine::endOwner(const Owner& owner) {

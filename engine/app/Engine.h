@@ -38,6 +38,7 @@ namespace eng {
 
 struct Viewport;
 class StageRenderer;
+class AlertView;
 
 struct EngineConfig {
   int contentWidth = 640;
@@ -77,6 +78,9 @@ class Engine {
   void advance(double ms);
   double now() const { return clock_.now(); }
 
+  // Draws an alert over the stage (the services' presenter of a real window); see AlertView.
+  AlertView& alerts() { return *alerts_; }
+
   // Ends every timer, transition, frame callback and app-wide listener of the owner.
   void endOwner(const Owner& owner);
 
@@ -106,6 +110,7 @@ class Engine {
   FrameCallbacks frames_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<AlertView> alerts_;
   std::unique_ptr<StageRenderer> renderer_;
   SDL_Renderer* rendererFor_ = nullptr;
   bool dirty_ = true;

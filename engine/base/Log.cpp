@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 namespace {
@@ -8,9 +9,17 @@ LogSink& currentSink() {
   static LogSink sink;
   return sink;
 }
+
+// Lines may come from any thread (a capture being written); they are passed on one at a time.
+// Recursive: a sink may log itself.
+std::recursive_mutex& sinkMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
 }  // namespace
 
 void logLine(std::string_view line) {
+  std::lock_guard<std::recursive_mutex> lock(sinkMutex());
   if (const LogSink& sink = currentSink()) {
     sink(line);
     return;
@@ -20,6 +29,7 @@ void logLine(std::string_view line) {
 }
 
 LogSink setLogSink(LogSink sink) {
+  std::lock_guard<std::recursive_mutex> lock(sinkMutex());
   LogSink previous = std::move(currentSink());
   currentSink() = std::move(sink);
   return previous;

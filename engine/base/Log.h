@@ -10,7 +10,7 @@ namespace eng {
 
 using LogSink = std::function<void(std::string_view line)>;
 
-// Writes one line (without its newline) to the current sink.
+// Writes one line (without its newline) to the current sink. Any thread may call it.
 void logLine(std::string_view line);
 
 // Replaces the sink; an empty function restores standard error. Returns the previous sink.

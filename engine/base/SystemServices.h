@@ -2,6 +2,7 @@
 // What the app asks of the platform beyond drawing and input. The SDL platform implements it
 // for a real window; RecordingServices records every request for headless runs and tests.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ struct AlertRequest {
   std::vector<std::string> buttons;
 };
 
+// The app's entry in the stores: the platform's store opens its own page by the identifier,
+// a desktop or browser build opens the web store address (http or https only).
+struct StorePage {
+  std::string appId;
+  std::string webStoreURL;
+};
+
+using AlertPresenter = std::function<void(const AlertRequest&)>;
+
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
@@ -24,8 +34,14 @@ class SystemServices {
 
   // Opens a web or mail address in the system's handler. Never passes it through a shell.
   virtual void openURL(const std::string& url) = 0;
-  // Shows a native alert; does not block the app's logic waiting for an answer.
+  // Opens the app's page in the platform's store; where there is no store app (a desktop),
+  // the web store address, through openURL and its checks.
+  virtual void openStorePage(const StorePage& page) { openURL(page.webStoreURL); }
+  // Shows an alert; never blocks the event loop: the app goes on drawing and its timers go on
+  // running while it shows. Where the platform's own alert would block, it is drawn by the
+  // presenter the engine installs.
   virtual void showAlert(const AlertRequest& alert) = 0;
+  void setAlertPresenter(AlertPresenter presenter) { alertPresenter_ = std::move(presenter); }
   virtual void requestQuit() = 0;
   virtual void hideStatusBar() = 0;
   // Saves the whole screen at full resolution as a PNG in the user's pictures folder and
@@ -35,6 +51,12 @@ class SystemServices {
   // Folder for the user's files (read and write) and the read-only shipped resources.
   virtual std::filesystem::path documentsDir() const = 0;
   virtual std::filesystem::path resourceDir() const = 0;
+
+ protected:
+  const AlertPresenter& alertPresenter() const { return alertPresenter_; }
+
+ private:
+  AlertPresenter alertPresenter_;
 };
 
 // Records requests instead of acting on them.
@@ -47,6 +69,7 @@ class RecordingServices : public SystemServices {
   std::string environment() const override { return env; }
   std::string targetStore() const override { return store; }
   void openURL(const std::string& url) override { openedURLs.push_back(url); }
+  void openStorePage(const StorePage& page) override { storePages.push_back(page); }
   void showAlert(const AlertRequest& alert) override { alerts.push_back(alert); }
   void requestQuit() override { quitRequested = true; }
   void hideStatusBar() override { statusBarHidden = true; }
@@ -63,6 +86,7 @@ class RecordingServices : public SystemServices {
   std::string store = "none";
 
   std::vector<std::string> openedURLs;
+  std::vector<StorePage> storePages;
   std::vector<AlertRequest> alerts;
   bool quitRequested = false;
   bool statusBarHidden = false;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SystemOpener.h"
 
@@ -34,7 +35,8 @@ bool isOpenableURL(std::string_view url) {
 }
 
 fs::path captureFileName(const fs::path& dir, const std::string& prefix,
-                         std::chrono::system_clock::time_point when) {
+                         std::chrono::system_clock::time_point when,
+                         const std::set<fs::path>& reserved) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   localtime_r(&t, &local);
@@ -43,7 +45,7 @@ fs::path captureFileName(const fs::path& dir, const std::string& prefix,
   std::string base = prefix + " " + stamp;
   fs::path file = dir / (base + ".png");
   std::error_code ec;
-  for (int n = 2; fs::exists(file, ec) && n < 1000; ++n) {
+  for (int n = 2; (fs::exists(file, ec) || reserved.count(file) != 0) && n < 1000; ++n) {
     file = dir / (base + " (" + std::to_string(n) + ").png");
   }
   return file;
@@ -53,21 +55,13 @@ bool savePNGAtomically(SDL_Surface* surface, const fs::path& file) {
   if (surface == nullptr) return false;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  fs::path temp = file;
-  temp += ".part";
-  if (IMG_SavePNG(surface, temp.c_str()) != 0) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return replaceFileAtomically(
+      file, [surface](const fs::path& temp) { return IMG_SavePNG(surface, temp.c_str()) == 0; });
 }
 
 SdlServices::SdlServices(SdlServicesSettings settings) : settings_(std::move(settings)) {}
+
+SdlServices::~SdlServices() { finishCaptures(); }
 
 std::string SdlServices::platformName() const { return SDL_GetPlatform(); }
 
@@ -89,6 +83,10 @@ void SdlServices::openURL(const std::string& url) {
 }
 
 void SdlServices::showAlert(const AlertRequest& alert) {
+  if (alertPresenter()) {
+    alertPresenter()(alert);
+    return;
+  }
   std::vector<std::string> labels = alert.buttons;
   if (labels.empty()) labels.emplace_back("OK");
   std::vector<SDL_MessageBoxButtonData> buttons;
@@ -105,7 +103,7 @@ void SdlServices::showAlert(const AlertRequest& alert) {
   box.message = alert.message.c_str();
   box.numbuttons = static_cast<int>(buttons.size());
   box.buttons = buttons.data();
-  // SDL's message box is modal; the app's alerts only inform, so waiting here loses nothing.
+  // No engine draws alerts yet (nothing runs that a modal box could hold up).
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
     logLine("alert: " + alert.title + ": " + alert.message + " (" + SDL_GetError() + ")");
@@ -126,15 +124,33 @@ std::optional<fs::path> SdlServices::captureScreen() {
     logLine(std::string("captureScreen: could not read the screen: ") + SDL_GetError());
     return std::nullopt;
   }
+  std::lock_guard<std::mutex> lock(captureMutex_);
+  // Reap the writers that are done, so the list stays short.
+  std::erase_if(captures_, [](std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   fs::path file = captureFileName(settings_.pictures, settings_.capturePrefix,
-                                  std::chrono::system_clock::now());
-  bool saved = savePNGAtomically(frame, file);
-  SDL_FreeSurface(frame);
-  if (!saved) {
-    logLine("captureScreen: could not write " + file.string());
-    return std::nullopt;
-  }
+                                  std::chrono::system_clock::now(), writing_);
+  writing_.insert(file);
+  // Encoding a full-resolution PNG takes long enough to stall the playback: it runs beside
+  // the UI thread, on a surface that thread no longer touches.
+  captures_.push_back(std::async(std::launch::async, [this, frame, file] {
+    const bool saved = savePNGAtomically(frame, file);
+    SDL_FreeSurface(frame);
+    if (!saved) logLine("captureScreen: could not write " + file.string());
+    std::lock_guard<std::mutex> done(captureMutex_);
+    writing_.erase(file);
+  }));
   return file;
+}
+
+void SdlServices::finishCaptures() {
+  std::vector<std::future<void>> pending;
+  {
+    std::lock_guard<std::mutex> lock(captureMutex_);
+    pending.swap(captures_);
+  }
+  for (auto& f : pending) f.wait();
 }
 
 void SdlServices::attachWindow(SDL_Window* window, FrameGrabber grabber) {

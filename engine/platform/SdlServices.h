@@ -1,13 +1,20 @@
 #pragma once
-// System services of a desktop SDL window: addresses through SDL_OpenURL, native alerts through
-// SDL_ShowMessageBox, quit through SDL's event queue, screen capture into the pictures folder.
+// System services of a desktop SDL window: addresses through SDL_OpenURL, the store page as the
+// web store address, alerts drawn in the window by the engine's presenter (SDL_ShowMessageBox,
+// which blocks, only before an engine is there), quit through SDL's event queue, screen
+// capture into the pictures folder: the frame is read on the UI thread, the PNG is encoded
+// and written beside it on a thread of its own.
 #include <SDL.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/SystemServices.h"
 
@@ -19,10 +26,13 @@ bool isOpenableURL(std::string_view url);
 
 // "<prefix> 2024-05-01 14.03.22.png" in local time; " (2)", " (3)", ... before ".png" when a
 // file of that name already lies in dir, so a capture never replaces an earlier one.
+// Names in reserved (captures still being written) count as taken.
 std::filesystem::path captureFileName(const std::filesystem::path& dir, const std::string& prefix,
-                                      std::chrono::system_clock::time_point when);
+                                      std::chrono::system_clock::time_point when,
+                                      const std::set<std::filesystem::path>& reserved = {});
 
-// Writes the surface as a PNG beside the target and renames it into place. Creates the folder.
+// Writes the surface as a PNG beside the target, flushes it and renames it into place (see
+// replaceFileAtomically). Creates the folder. Safe to call from any thread.
 bool savePNGAtomically(SDL_Surface* surface, const std::filesystem::path& file);
 
 struct SdlServicesSettings {
@@ -40,6 +50,9 @@ class SdlServices : public SystemServices {
   using FrameGrabber = std::function<SDL_Surface*()>;
 
   explicit SdlServices(SdlServicesSettings settings);
+  ~SdlServices() override;  // waits for the captures still being written
+  SdlServices(const SdlServices&) = delete;
+  SdlServices& operator=(const SdlServices&) = delete;
 
   std::string platformName() const override;
   std::string environment() const override { return settings_.environment; }
@@ -48,7 +61,10 @@ class SdlServices : public SystemServices {
   void showAlert(const AlertRequest& alert) override;
   void requestQuit() override;
   void hideStatusBar() override {}  // a desktop window has no status bar
+  // Reads the frame now and returns the file it will be written to; the writing runs beside
+  // the UI thread, and a failure is logged there.
   std::optional<std::filesystem::path> captureScreen() override;
+  void finishCaptures();  // waits until every capture is on disk (or has failed)
   std::filesystem::path documentsDir() const override { return settings_.documents; }
   std::filesystem::path resourceDir() const override { return settings_.resources; }
 
@@ -61,6 +77,9 @@ class SdlServices : public SystemServices {
   SDL_Window* window_ = nullptr;
   FrameGrabber grabber_;
   bool quitRequested_ = false;
+  std::mutex captureMutex_;
+  std::set<std::filesystem::path> writing_;  // files of captures still being written
+  std::vector<std::future<void>> captures_;
 };
 
 }  // namespace eng

@@ -1,0 +1,67 @@
+// Atomic replacement: the target holds the old content or the new one, and no temporary file
+// is ever left beside it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/base/AtomicFile.h"
+#include "engine/testing/HeadlessApp.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+std::string contentOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t filesIn(const fs::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(AtomicFileTest, ReplacesWholeOrLeavesTheOldFile) {
+  HeadlessApp probe;  // only for a fresh folder
+  const fs::path dir = probe.documentsDir();
+  const fs::path file = dir / "state.json";
+
+  ASSERT_TRUE(writeFileAtomically(file, "first"));
+  ASSERT_TRUE(writeFileAtomically(file, "second, longer"));
+  EXPECT_EQ(contentOf(file), "second, longer");
+
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path&)> write;
+  };
+  const Case failing[] = {
+      {"the writer fails half way",
+       [](const fs::path& temp) {
+         std::ofstream(temp) << "half";
+         return false;
+       }},
+      {"the writer writes nothing", [](const fs::path&) { return false; }},
+      {"no writer", nullptr},
+  };
+  for (const Case& c : failing) {
+    EXPECT_FALSE(replaceFileAtomically(file, c.write)) << c.what;
+    EXPECT_EQ(contentOf(file), "second, longer") << c.what;
+    EXPECT_EQ(filesIn(dir), 1u) << c.what << ": a temporary file was left";
+  }
+
+  // The rename cannot happen: a folder stands where the file should go.
+  fs::create_directories(dir / "taken" / "inside");
+  EXPECT_FALSE(writeFileAtomically(dir / "taken", "x"));
+  EXPECT_EQ(filesIn(dir), 2u);
+  // Nor into a folder that does not exist.
+  EXPECT_FALSE(writeFileAtomically(dir / "missing" / "f.json", "x"));
+}
+
+}  // namespace
+}  // namespace eng
