@@ -144,6 +144,7 @@ TEST_F(RealWindow, CaptureSavesTheContentAtFullResolution) {
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->parent_path(), pictures.path);
   EXPECT_EQ(file->filename().string().rfind("Test ", 0), 0u) << *file;
+  services.finishCaptures();  // the PNG is written beside the UI thread
   SDL_Surface* shot = IMG_Load(file->c_str());
   ASSERT_NE(shot, nullptr) << IMG_GetError();
   EXPECT_EQ(shot->w, 100);  // the content only, not the bars
