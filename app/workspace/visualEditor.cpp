@@ -124,11 +124,31 @@ bool visualEditorModule::isSelected(const diagramVisual& visual) const {
 }
 
 void visualEditorModule::select(diagramVisual& visual) {
-  // The highlight covers the picture, inside the visual so it moves and scales with it.
+  // The highlight covers the picture's drawn pixels (a trimmed frame's art may lie off the
+  // centre of its rectangle), inside the visual so it moves and scales with it.
   const eng::SheetImage& image = *visual.image;
-  auto highlight =
-      eng::RectShape::create(&visual, image.x, image.y, image.width() * std::abs(image.xScale),
-                             image.height() * std::abs(image.yScale));
+  eng::Point centre{0, 0};
+  float w = image.width();
+  float h = image.height();
+  const eng::SheetFrame* frame = image.frame();
+  if (frame != nullptr && frame->trimmed && frame->untrimmedWidth() > 0 &&
+      frame->untrimmedHeight() > 0) {
+    const auto uw = static_cast<float>(frame->untrimmedWidth());
+    const auto uh = static_cast<float>(frame->untrimmedHeight());
+    const float kx = image.width() / uw;
+    const float ky = image.height() / uh;
+    const float x0 = std::max(static_cast<float>(frame->sourceX), 0.0f);
+    const float y0 = std::max(static_cast<float>(frame->sourceY), 0.0f);
+    const float x1 = std::min(static_cast<float>(frame->sourceX + frame->width), uw);
+    const float y1 = std::min(static_cast<float>(frame->sourceY + frame->height), uh);
+    const eng::Point o = image.rectOrigin();
+    centre = {o.x + (x0 + x1) / 2 * kx, o.y + (y0 + y1) / 2 * ky};
+    w = std::max(x1 - x0, 0.0f) * kx;
+    h = std::max(y1 - y0, 0.0f) * ky;
+  }
+  const eng::Point at = image.localToParent().apply(centre);
+  auto highlight = eng::RectShape::create(&visual, at.x, at.y, w * std::abs(image.xScale),
+                                          h * std::abs(image.yScale));
   highlight->name = visual.visualKey + ".highlight";
   highlight->rotation = image.rotation;
   highlight->setFillColor({0, 0, 0, 0});

@@ -133,6 +133,19 @@ TEST(LayoutEditorStartUp, CopiesAsReadThenWithTheAmendmentsMerged) {
   EXPECT_EQ(power->minCalibrationValue, 50);
 }
 
+TEST(LayoutEditorStartUp, MergeSetsDeletesAndMakesMissingEntries) {
+  nlohmann::json layout = {{"a", {{"x", 1}, {"y", 2}}}, {"odd", 5}};
+  mergeAmendments(layout, {{"a", {{"x", 3}, {"z", "new"}}, {"y", "absent"}},
+                           {"b", {{"x", 4}}, {}},
+                           {"odd", {{"x", 6}}, {}}});
+  const nlohmann::json expected = {
+      {"a", {{"x", 3}, {"z", "new"}}}, {"b", {{"x", 4}}}, {"odd", {{"x", 6}}}};
+  EXPECT_EQ(layout, expected);
+  nlohmann::json notAnObject = nlohmann::json::array();
+  mergeAmendments(notAnObject, variableImageAmendments());
+  EXPECT_EQ(notAnObject, nlohmann::json::array());
+}
+
 TEST(LayoutEditorStartUp, BuiltInEntriesWithTheAmendmentsGiveTheShippedFiles) {
   editorApp e({.rebuildLayouts = true});
   EXPECT_EQ(readDocuments(e.app(), visualEditorModule::kVariableBackupFile),
