@@ -1,5 +1,6 @@
 #include "app/workspace/builtInLayouts.h"
 
+#include <cmath>
 #include <string>
 
 namespace app {
@@ -9,11 +10,17 @@ namespace {
 // A colour given in 0 to 255, stored as the layout files hold it: each component over 255.
 nlohmann::json rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
 
+// Whole numbers are stored as integers, as the resource files hold them.
+nlohmann::json num(double v) {
+  if (v == std::floor(v) && std::abs(v) < 1e9) return static_cast<long>(v);
+  return v;
+}
+
 nlohmann::json variable(const std::string& key, const std::string& imageKey,
                         const std::string& title, double xF, double yF) {
   return {{"visualKey", key},   {"sheetIndex", "A"},      {"imageKey", imageKey},
-          {"variableKey", key}, {"title", title},         {"xF", xF},
-          {"yF", yF},           {"imageZoomThreshold", 0}};
+          {"variableKey", key}, {"title", title},         {"xF", num(xF)},
+          {"yF", num(yF)},      {"imageZoomThreshold", 0}};
 }
 
 void labels(nlohmann::json& entry, double fontScale, double distFactor, double zoomThreshold) {
@@ -28,14 +35,14 @@ nlohmann::json arrow(const std::string& key, const std::string& imageKey, double
                      const std::string& polarity, double polarityXF, double polarityYF) {
   return {{"visualKey", key},
           {"imageKey", imageKey},
-          {"xF", xF},
-          {"yF", yF},
-          {"rotation", rotation},
-          {"refScale", refScale},
+          {"xF", num(xF)},
+          {"yF", num(yF)},
+          {"rotation", num(rotation)},
+          {"refScale", num(refScale)},
           {"color", colour},
           {"polarity", polarity},
-          {"polarityXF", polarityXF},
-          {"polarityYF", polarityYF},
+          {"polarityXF", num(polarityXF)},
+          {"polarityYF", num(polarityYF)},
           {"polarityScale", 1},
           {"zoomThreshold", 0}};
 }
