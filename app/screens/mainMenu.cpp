@@ -206,8 +206,13 @@ void mainMenu::reloadBaseline(const std::string& file) {
 }
 
 void mainMenu::rate() {
-  // Outside the app stores the app's page is the web store's.
-  ctx_.engine.services().openURL(settings::kWebStorePage);
+  // The desktop build's page is the web store's; a store build asks its store for the app's
+  // page, where the user can rate it.
+  if (ctx_.isChromeBuild) {
+    ctx_.engine.services().openURL(settings::kWebStorePage);
+  } else {
+    ctx_.engine.services().openStorePage({settings::kStoreAppId, settings::kWebStorePage});
+  }
 }
 
 }  // namespace app

@@ -146,6 +146,12 @@ TEST(MainMenuTest, ButtonsByBuildAndWhereTheyLead) {
   app.app().tapOn(app.app().find("rateIcon"));
   ASSERT_EQ(app.app().openedURLs().size(), 1u);
   EXPECT_EQ(app.app().openedURLs()[0], settings::kWebStorePage);
+  wholeApp phone({.environment = "simulator"});
+  phone.app().tapOn(phone.app().find("rateIcon"));
+  EXPECT_TRUE(phone.app().openedURLs().empty()) << "a store build asks its store";
+  ASSERT_EQ(phone.app().services().storePages.size(), 1u);
+  EXPECT_EQ(phone.app().services().storePages[0].appId, settings::kStoreAppId);
+
   app.app().tapOn(app.app().find("infoIcon"));
   app.app().advance(300);
   EXPECT_EQ(app.app().scenes().currentScene(), "infoMenu");
