@@ -138,8 +138,11 @@ std::optional<fs::path> SdlServices::captureScreen() {
     const bool saved = savePNGAtomically(frame, file);
     SDL_FreeSurface(frame);
     if (!saved) logLine("captureScreen: could not write " + file.string());
-    std::lock_guard<std::mutex> done(captureMutex_);
-    writing_.erase(file);
+    {
+      std::lock_guard<std::mutex> done(captureMutex_);
+      writing_.erase(file);
+    }
+    SDL_TLSCleanup();  // SDL keeps error texts per thread; this thread is not one of SDL's
   }));
   return file;
 }
