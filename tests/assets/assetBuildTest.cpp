@@ -2,9 +2,12 @@
 // that crowd frames are refused, and the reductions between classes are exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "tools/assets/AtlasBuild.h"
+#include "tools/assets/Paper.h"
 #include "tools/assets/Raster.h"
 
 namespace {
@@ -144,6 +147,70 @@ TEST(AssetBuild, PackedTableNumbersFramesIgnoringCase) {
   EXPECT_FALSE(table["sheet"]["frames"][0].contains("sourceX"));  // stored whole
   EXPECT_EQ(table["sheet"]["sheetContentWidth"], 100);
   EXPECT_EQ(sheet.image.width(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The largest difference of any colour channel between two images of one size.
+int largestChannelDifference(const assets::Image& a, const assets::Image& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int pa = static_cast<int>((a.pixel(x, y) >> shift) & 0xff);
+        const int pb = static_cast<int>((b.pixel(x, y) >> shift) & 0xff);
+        largest = std::max(largest, std::abs(pa - pb));
+      }
+    }
+  }
+  return largest;
+}
+
+// A small paper of the app's kind: a smooth tone, slow clouds and a fine grain.
+std::string paperBody(bool withIds) {
+  auto id = [&](const char* name) { return withIds ? std::string(" id='") + name + "'" : ""; };
+  return "<defs><filter id='grain' x='0' y='0' width='1' height='1'>"
+         "<feTurbulence type='fractalNoise' baseFrequency='0.3 0.05' seed='11'/>"
+         "<feColorMatrix type='matrix' values='0 0 0 0 0.5 0 0 0 0 0.4 0 0 0 0 0.3 0 0 0 -1 0.6'/>"
+         "</filter><filter id='clouds' x='0' y='0' width='1' height='1'>"
+         "<feTurbulence type='fractalNoise' baseFrequency='0.01' numOctaves='2' seed='4'/>"
+         "<feColorMatrix type='matrix' values='0 0 0 0 0.8 0 0 0 0 0.7 0 0 0 0 0.6 0 0 0 -1 0.5'/>"
+         "</filter><radialGradient id='light'><stop offset='0' stop-color='#fffdf7'/>"
+         "<stop offset='1' stop-color='#f4ecdc'/></radialGradient></defs>"
+         "<rect" +
+         id("paperTone") + " width='256' height='256' fill='url(#light)'/><rect" +
+         id("paperClouds") +
+         " width='256' height='256' filter='url(#clouds)' opacity='0.35'/><rect" +
+         id("paperGrain") + " width='256' height='256' filter='url(#grain)' opacity='0.22'/>";
+}
+
+TEST(AssetBuild, PaperDrawnInLayersLooksLikeAWholeRender) {
+  const auto layered = writeSvg("paperLayered", paperBody(true), 256, 256);
+  const auto plain = writeSvg("paperPlain", paperBody(false), 256, 256);
+  std::string error;
+  const auto whole = assets::renderSvg(layered, 256, 256, error);
+  const auto inLayers = assets::renderPaper(layered, 256, 256, error);
+  ASSERT_TRUE(whole && inLayers) << error;
+  EXPECT_LE(largestChannelDifference(*whole, *inLayers), 3)
+      << "the enlarged smooth layers and the grain over them match a full-size render";
+
+  // Without the grain the difference would be plain to see: the grain really is drawn on top.
+  const auto noGrain =
+      writeSvg("paperNoGrain", paperBody(true).substr(0, paperBody(true).rfind("<rect")), 256, 256);
+  const auto smoothOnly = assets::renderSvg(noGrain, 256, 256, error);
+  ASSERT_TRUE(smoothOnly) << error;
+  EXPECT_GT(largestChannelDifference(*whole, *smoothOnly), 5);
+
+  // A paper without the layers' names is drawn whole, exactly as before.
+  const auto fallback = assets::renderPaper(plain, 256, 256, error);
+  const auto plainWhole = assets::renderSvg(plain, 256, 256, error);
+  ASSERT_TRUE(fallback && plainWhole) << error;
+  EXPECT_EQ(largestChannelDifference(*fallback, *plainWhole), 0);
+
+  EXPECT_FALSE(assets::renderPaper("/nonexistent/paper.svg", 256, 256, error).has_value());
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

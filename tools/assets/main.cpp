@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/assets/AtlasBuild.h"
+#include "tools/assets/Paper.h"
 #include "tools/assets/Raster.h"
 
 namespace {
@@ -45,7 +46,7 @@ int runPaper(const std::vector<std::string>& args) {
     return fail(args[0] + ": the paper's size must divide by 4");
   }
   const std::optional<assets::Image> full =
-      assets::renderSvg(args[0], size->width, size->height, error);
+      assets::renderPaper(args[0], size->width, size->height, error);
   if (!full) return fail(error);
   const std::filesystem::path images = std::filesystem::path(args[1]) / "images";
   if (!assets::writeJpeg(*full, images / "3200plainPaper.jpg", 90, error) ||
