@@ -12,7 +12,12 @@
 //   6. &&               7. ||
 // A number token is any number of minus signs, then digits and points with an optional
 // exponent (1e-05, 1e+14), or "inf" / "nan"; so every text form a result can take reads back
-// as the same value. Results are written as %.14g.
+// as the same value. A run of digits and points that is no number ("1.2.3") holds no token.
+// Results are written as %.14g.
+//
+// Each pass walks the text once: after a replacement it goes on from the earliest place whose
+// look read the replaced text, which finds the same leftmost match as starting again from the
+// front would, so a text is reduced in time close to linear in its length.
 #include <cstdint>
 #include <optional>
 #include <random>

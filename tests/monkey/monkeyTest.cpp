@@ -29,7 +29,9 @@
 #include "engine/display/Group.h"
 #include "engine/testing/HeadlessApp.h"
 
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+// The sanitizers' hook for a last word before they end the process; absent without them.
+extern "C" void __sanitizer_set_death_callback(  // NOLINT(bugprone-reserved-identifier)
+    void (*callback)()) __attribute__((weak));
 
 namespace {
 
@@ -213,6 +215,7 @@ class monkey {
       // Several fingers down at once, moved, and lifted (or cancelled) in some order.
       int fingers = 2 + pick(3);
       std::vector<eng::Point> at0;
+      at0.reserve(static_cast<size_t>(fingers));
       for (int f = 0; f < fingers; ++f) at0.push_back(anywhere());
       gTrail.add(std::to_string(fingers) + " fingers down");
       for (int f = 0; f < fingers; ++f) app_->touchBegan(at0[f], f + 1);
