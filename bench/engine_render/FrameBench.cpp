@@ -16,6 +16,7 @@
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
 namespace {
@@ -32,7 +33,6 @@ struct Fixtures {
   std::string atlas = (dir / "atlas.png").string();
 
   Fixtures() {
-    eng::setResourceDir(PENNYRISE_RESOURCE_DIR);
     fs::create_directories(dir);
     SDL_Surface* bg =
         SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -64,8 +64,15 @@ Fixtures& fixtures() {
   return f;
 }
 
+// The fonts and image sizes of the benchmark's stages.
+eng::Resources& resources() {
+  static eng::Resources r{PENNYRISE_RESOURCE_DIR};
+  return r;
+}
+
 std::shared_ptr<eng::Group> floorStage() {
   auto stage = eng::Group::create();
+  stage->measurer = &resources();
   auto bg =
       eng::ImageObject::create(stage.get(), fixtures().background, kWidth / 2.0f, kHeight / 2.0f);
   (void)bg;
@@ -149,7 +156,7 @@ double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
 
 void BM_FloorFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), resources());
   auto stage = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*stage, vp);
@@ -159,7 +166,7 @@ BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BusyStageFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), resources());
   auto stage = busyStage();
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
@@ -180,7 +187,7 @@ BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMillisecond);
 // finished texture and every object is drawn from its triangles.
 void BM_MovingStageFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), resources());
   auto stage = busyStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*stage, vp);
@@ -196,7 +203,7 @@ BENCHMARK(BM_MovingStageFrame)->Unit(benchmark::kMillisecond);
 // One kind of object at a time over the background, to see where a busy frame's time goes.
 void BM_StagePartFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), resources());
   auto stage = busyStage(static_cast<unsigned>(state.range(0)));
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);

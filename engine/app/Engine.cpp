@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include "engine/app/AlertView.h"
+#include "engine/render/Resources.h"
 #include "engine/render/StageRenderer.h"
 
 namespace eng {
@@ -14,6 +15,9 @@ Engine::Engine(EngineConfig config)
         std::make_unique<RecordingServices>(std::filesystem::path{}, std::filesystem::path{});
     services_ = ownServices_.get();
   }
+  resources_ = std::make_unique<Resources>(services_->resourceDir());
+  stage_->measurer = resources_.get();
+  measurerScope_ = std::make_unique<MeasurerScope>(resources_.get());
   input_ = std::make_unique<Input>(*stage_, clock_, static_cast<float>(config_.contentWidth));
   SceneHost host;
   host.engine = this;
@@ -48,6 +52,9 @@ Engine::~Engine() {
   endEverything();
   scenes_.reset();
   alerts_.reset();
+  // The stage may outlive the engine in a caller's handle; its measurer does not.
+  stage_->measurer = nullptr;
+  renderer_.reset();
 }
 
 void Engine::endOwner(const Owner& owner) {
@@ -124,12 +131,13 @@ std::optional<double> Engine::msUntilNextTimer() const {
 void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   if (renderer == nullptr) return;
   if (!renderer_ || rendererFor_ != renderer) {
-    renderer_ = std::make_unique<StageRenderer>(renderer);
+    renderer_ = std::make_unique<StageRenderer>(renderer, *resources_);
     renderer_->clearColor = {1, 1, 1, 1};  // an empty stage is white, like a blank page
     rendererFor_ = renderer;
   }
   renderer_->draw(*stage_, viewport);
-  dirty_ = false;
+  // A text shown scaled in the middle of a zoom is drawn sharp in the frame after it rests.
+  dirty_ = renderer_->wantsSharpFrame();
   drawnEvents_ = input_->eventCount();
 }
 

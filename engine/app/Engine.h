@@ -25,6 +25,7 @@
 #include "engine/base/SharedStore.h"
 #include "engine/base/SystemServices.h"
 #include "engine/display/Group.h"
+#include "engine/display/Measurer.h"
 #include "engine/input/Input.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/timing/Clock.h"
@@ -39,6 +40,7 @@ namespace eng {
 struct Viewport;
 class StageRenderer;
 class AlertView;
+class Resources;
 
 struct EngineConfig {
   int contentWidth = 640;
@@ -62,6 +64,9 @@ class Engine {
   int contentHeight() const { return config_.contentHeight; }
 
   SystemServices& services() { return *services_; }
+  // The fonts, image sizes and resource folder of this engine (the services' resource
+  // folder); they measure the texts and images of its stage.
+  Resources& resources() { return *resources_; }
   SharedStore& shared() { return shared_; }
 
   SceneManager& scenes() { return *scenes_; }
@@ -103,6 +108,9 @@ class Engine {
   std::unique_ptr<SystemServices> ownServices_;
   SystemServices* services_ = nullptr;
   SharedStore shared_;  // before everything that may reach it, so it is destroyed after them
+  std::unique_ptr<Resources> resources_;
+  // Objects made outside the stage while this engine lives are measured by its resources.
+  std::unique_ptr<MeasurerScope> measurerScope_;
   std::shared_ptr<Group> stage_;
   Clock clock_;
   Timers timers_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Measurer.h"
 
 namespace eng {
 
@@ -46,6 +47,8 @@ class Group : public DisplayObject {
   // space (axis-aligned on screen: under a rotation its screen bounds are used). Scrolling
   // lists use it for their viewport.
   std::optional<Bounds> clip;
+  // On a tree's root (an engine's stage): what sizes the texts and images made in the tree.
+  Measurer* measurer = nullptr;
 
   // Where insertions land: the content group when there is one, else this group.
   Group& insertionTarget();

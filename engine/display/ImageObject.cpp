@@ -1,6 +1,6 @@
 #include "engine/display/ImageObject.h"
 
-#include "engine/render/ImageInfo.h"
+#include "engine/display/Measurer.h"
 
 namespace eng {
 
@@ -10,7 +10,8 @@ std::shared_ptr<ImageObject> ImageObject::create(Group* parent, const std::strin
   img->file_ = file;
   img->x = x;
   img->y = y;
-  if (const auto size = imageFileSize(file)) {
+  Measurer* m = measurerFor(parent);
+  if (const auto size = m != nullptr ? m->imageSize(file) : std::nullopt) {
     img->loaded_ = true;
     img->width_ = static_cast<float>(size->width);
     img->height_ = static_cast<float>(size->height);
@@ -23,7 +24,8 @@ std::shared_ptr<ImageObject> ImageObject::createSized(Group* parent, const std::
                                                       float w, float h) {
   auto img = std::make_shared<ImageObject>();
   img->file_ = file;
-  img->loaded_ = imageFileSize(file).has_value();
+  Measurer* m = measurerFor(parent);
+  img->loaded_ = m != nullptr && m->imageSize(file).has_value();
   img->setWidth(w);
   img->setHeight(h);
   if (parent != nullptr) parent->insertObject(img);

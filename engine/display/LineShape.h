@@ -1,7 +1,7 @@
 #pragma once
-// A line or polyline of a given width. Points are in local units relative to the object's
-// reference point: create() puts the object at the first point, so that point is (0, 0).
-// Anchors do not apply to lines.
+// A line or polyline of a given width, drawn with round caps and round joins. Points are in local
+// units relative to the object's reference point: create() puts the object at the first point, so
+// that point is (0, 0). Anchors do not apply to lines.
 #include <memory>
 #include <vector>
 
@@ -18,7 +18,8 @@ class LineShape : public DisplayObject {
   float strokeWidth = 1;  // local units
   void setStrokeColor(Color c) { strokeColor = c; }
 
-  // Appends a point given in the parent's coordinates, like the first two.
+  // Appends a point given in the parent's coordinates, like the first two. The renderer
+  // strokes only the new segment: a line grown one point per tick costs one segment a tick.
   void append(Point parentPoint);
   const std::vector<Point>& points() const { return points_; }  // local units
 

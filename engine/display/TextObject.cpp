@@ -11,7 +11,7 @@ std::shared_ptr<TextObject> TextObject::create(Group* parent, const TextOptions&
   t->fontSize_ = options.fontSize > 0 ? options.fontSize : 1;
   t->wrapWidth_ = options.wrapWidth > 0 ? options.wrapWidth : 0;
   t->align_ = options.align;
-  t->relayout();
+  t->relayout(parent);
   if (parent != nullptr) parent->insertObject(t);
   return t;
 }
@@ -27,10 +27,13 @@ std::shared_ptr<TextObject> TextObject::create(Group* parent, const std::string&
   return create(parent, o);
 }
 
-void TextObject::relayout() {
-  layout_ = layoutText(text_, font_, fontSize_, wrapWidth_);
+void TextObject::relayout(const Group* parent) {
+  Measurer* m = measurerFor(parent);
+  layout_ = m != nullptr ? m->layoutText(text_, font_, fontSize_, wrapWidth_) : TextLayout{};
   ++revision_;
 }
+
+void TextObject::relayout() { relayout(this->parent()); }
 
 void TextObject::setText(const std::string& text) {
   if (text == text_) return;

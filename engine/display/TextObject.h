@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/display/Group.h"
-#include "engine/render/TextLayout.h"
+#include "engine/display/Measurer.h"
 
 namespace eng {
 
@@ -51,6 +51,7 @@ class TextObject : public DisplayObject {
 
  private:
   void relayout();
+  void relayout(const Group* parent);
   std::string text_;
   std::string font_;
   float fontSize_ = 20;

@@ -17,7 +17,6 @@
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
 #include "engine/platform/WindowIcon.h"
-#include "engine/render/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +105,6 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     logLine("documents folder " + settings.documents.string() +
             " could not be created: " + ec.message());
   }
-  setResourceDir(settings.resources);
 
   PlatformWindow window({identity.title, opts.contentWidth, opts.contentHeight});
   if (!window.ok()) {

@@ -1,40 +1,65 @@
 #include "engine/render/Resources.h"
 
+#include <SDL_image.h>
+
+#include <cmath>
 #include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/ImageHeader.h"
+#include "engine/render/TextWrapping.h"
 
 namespace eng {
 
-namespace {
+Resources::Resources(std::filesystem::path dir)
+    : dir_(std::move(dir)), fonts_(std::make_unique<FontLibrary>([this](const std::string& name) {
+        return fontFile(name);
+      })) {}
 
-std::filesystem::path& dirSlot() {
-  static std::filesystem::path dir = ".";
-  return dir;
-}
+Resources::~Resources() = default;
 
-}  // namespace
-
-void setResourceDir(const std::filesystem::path& dir) { dirSlot() = dir; }
-
-std::filesystem::path resourceDir() { return dirSlot(); }
-
-std::filesystem::path resourcePath(const std::string& file) {
+std::filesystem::path Resources::path(const std::string& file) const {
   std::filesystem::path p(file);
   if (p.is_absolute()) return p;
-  return dirSlot() / p;
+  return dir_ / p;
 }
 
-std::filesystem::path fontFile(const std::string& fontName) {
+std::filesystem::path Resources::fontFile(const std::string& fontName) const {
   std::filesystem::path p;
   if (fontName.empty() || fontName == kSystemFont) {
-    p = dirSlot() / "fonts" / "SystemSans.ttf";
+    p = dir_ / "fonts" / "SystemSans.ttf";
   } else if (std::filesystem::path(fontName).extension() == ".ttf") {
-    p = resourcePath(fontName);
+    p = path(fontName);
   } else {
-    p = dirSlot() / "fonts" / (fontName + ".ttf");
+    p = dir_ / "fonts" / (fontName + ".ttf");
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(p, ec)) return {};
   return p;
+}
+
+TextLayout Resources::layoutText(const std::string& text, const std::string& font, float size,
+                                 float wrapWidth) {
+  return layoutWithFont(fonts_->font(font, static_cast<int>(std::lround(size))), text, wrapWidth);
+}
+
+std::optional<ImageSize> Resources::imageSize(const std::string& file) {
+  const std::string full = path(file).string();
+  auto it = imageSizes_.find(full);
+  if (it != imageSizes_.end()) return it->second;
+  std::optional<ImageSize> size = readImageHeaderSize(full);
+  if (!size) {
+    if (SDL_Surface* s = IMG_Load(full.c_str())) {
+      ++decodedForSize_;
+      size = ImageSize{s->w, s->h};
+      SDL_FreeSurface(s);
+    } else {
+      logLine("Image not found: " + file);
+    }
+  }
+  imageSizes_.emplace(full, size);
+  return size;
 }
 
 }  // namespace eng

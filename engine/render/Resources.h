@@ -1,22 +1,47 @@
 #pragma once
-// Process-wide resource lookup for fonts and images. Every engine in the process shares one
-// resource folder; set it once at start-up (tests point it at their own folder).
+// The files one engine draws from: its resource folder, its fonts and the sizes of its images.
+// It measures texts and images for the display tree. Nothing here is shared between engines.
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/display/Measurer.h"
 
 namespace eng {
 
-// The font name that stands for the system's sans font.
-inline constexpr const char* kSystemFont = "system";
+class FontLibrary;
 
-void setResourceDir(const std::filesystem::path& dir);
-std::filesystem::path resourceDir();
+class Resources : public Measurer {
+ public:
+  explicit Resources(std::filesystem::path dir);
+  ~Resources() override;
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
 
-// A resource path: absolute paths stay as they are, relative ones are under resourceDir().
-std::filesystem::path resourcePath(const std::string& file);
+  const std::filesystem::path& dir() const { return dir_; }
+  // A resource path: absolute paths stay as they are, relative ones are under dir().
+  std::filesystem::path path(const std::string& file) const;
+  // The font file for a font name: "<dir>/fonts/<name>.ttf", "<dir>/fonts/SystemSans.ttf" for
+  // kSystemFont, or a path to a .ttf. Empty when no such file exists.
+  std::filesystem::path fontFile(const std::string& fontName) const;
 
-// The font file for a font name: "<resourceDir>/fonts/<name>.ttf", the system font for
-// kSystemFont. Empty when no such file exists.
-std::filesystem::path fontFile(const std::string& fontName);
+  FontLibrary& fonts() { return *fonts_; }
+
+  TextLayout layoutText(const std::string& text, const std::string& font, float size,
+                        float wrapWidth) override;
+  // Read from the file's header once per file (decoded only for formats without a header
+  // reader); a missing file logs "Image not found: <file>" once.
+  std::optional<ImageSize> imageSize(const std::string& file) override;
+  // How many image files had to be decoded to learn their size.
+  long imagesDecodedForSize() const { return decodedForSize_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::map<std::string, std::optional<ImageSize>, std::less<>> imageSizes_;
+  long decodedForSize_ = 0;
+};
 
 }  // namespace eng

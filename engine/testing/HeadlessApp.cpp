@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "engine/render/HeadlessCanvas.h"
-#include "engine/render/Resources.h"
 #include "engine/render/Viewport.h"
 
 #ifndef ENG_DEFAULT_RESOURCE_DIR
@@ -49,7 +48,6 @@ HeadlessApp::HeadlessApp(const AppEntry& entry, const HeadlessOptions& options) 
   }
   resources_ = options.resources.empty() ? std::filesystem::path(ENG_DEFAULT_RESOURCE_DIR)
                                          : options.resources;
-  setResourceDir(resources_);
   services_ = std::make_unique<RecordingServices>(documents_, resources_);
   services_->platform = options.platform;
   services_->env = options.environment;

@@ -30,7 +30,7 @@ class AtlasRender : public ::testing::Test {
  protected:
   static constexpr int kSize = 400;
   void SetUp() override {
-    eng::setResourceDir(PENNYRISE_RESOURCE_DIR);
+    stage->measurer = &resources;
     app::atlas.setResourceDir(PENNYRISE_RESOURCE_DIR);
     stage->anchorX = stage->anchorY = 0;
   }
@@ -49,8 +49,9 @@ class AtlasRender : public ::testing::Test {
                            app::atlasModule::imageFile(atlas, sizeClass));
   }
 
+  eng::Resources resources{PENNYRISE_RESOURCE_DIR};
   eng::HeadlessCanvas canvas{kSize, kSize};
-  eng::StageRenderer renderer{canvas.renderer()};
+  eng::StageRenderer renderer{canvas.renderer(), resources};
   std::shared_ptr<eng::Group> stage = eng::Group::create();
 };
 

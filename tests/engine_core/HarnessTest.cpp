@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/Viewport.h"
 #include "engine/testing/HeadlessApp.h"
 
 namespace eng {
@@ -110,6 +112,30 @@ TEST(HarnessTest, GivenDocumentsFolderIsKept) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   std::filesystem::remove_all(dir);
+}
+
+// A label zoomed by a transition is drawn scaled while it moves; when the transition ends the
+// engine asks for one more frame, in which the label is rasterised sharp at its final size.
+TEST(HarnessTest, AZoomEndsWithASharpFrame) {
+  HeadlessApp app{{}, {.width = 400, .height = 300}};
+  auto label = TextObject::create(&app.stage(), "Salary", 200, 150, "RobotoCondensed-Regular", 20);
+  HeadlessCanvas canvas(400, 300);
+  const Viewport vp{1, 0, 0, 400, 300};
+  auto drawFrame = [&] {
+    app.frames(1);
+    app.engine().draw(canvas.renderer(), vp);
+  };
+  drawFrame();
+  TransitionOptions zoom;
+  zoom.time = 500;
+  zoom.xScale = 4;
+  zoom.yScale = 4;
+  app.engine().transitions().to(label, zoom);
+  while (app.engine().isAnimating()) drawFrame();
+  EXPECT_TRUE(app.engine().needsRedraw()) << "the last zoom frame showed the label scaled";
+  app.engine().draw(canvas.renderer(), vp);
+  EXPECT_FALSE(app.engine().needsRedraw()) << "sharp now: nothing more to draw";
+  app.engine().releaseRenderer();
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/display/Group.h"
@@ -17,6 +21,7 @@
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
 namespace eng {
@@ -67,7 +72,7 @@ class Render : public ::testing::TestWithParam<bool> {
   static constexpr int kH = 200;
 
   void SetUp() override {
-    setResourceDir(PENNYRISE_RESOURCE_DIR);
+    stage->measurer = &resources;
     renderer.keepUnchanged = GetParam();
     dir = fs::temp_directory_path() / ("engine_display_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -109,8 +114,9 @@ class Render : public ::testing::TestWithParam<bool> {
   }
 
   fs::path dir;
+  Resources resources{PENNYRISE_RESOURCE_DIR};
   HeadlessCanvas canvas{kW, kH};
-  StageRenderer renderer{canvas.renderer()};
+  StageRenderer renderer{canvas.renderer(), resources};
   std::shared_ptr<Group> stage = Group::create();
   SDL_Surface* shot = nullptr;
 };
@@ -501,6 +507,108 @@ INSTANTIATE_TEST_SUITE_P(Modes, Render, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "KeepUnchanged" : "Batched";
                          });
+
+// Round caps and joins: a line's ends reach half its width past its end points, a turn is
+// rounded (not mitred), and two separate segments meeting at an angle leave no notch.
+TEST_P(Render, LinesHaveRoundCapsAndJoins) {
+  auto grown = LineShape::create(stage.get(), {40, 60}, {100, 60});  // then up to (100, 10)
+  grown->append({100, 10});
+  auto first = LineShape::create(stage.get(), {40, 150}, {100, 150});  // then up to (100, 100)
+  auto second = LineShape::create(stage.get(), {100, 150}, {100, 100});
+  for (auto* l : {grown.get(), first.get(), second.get()}) {
+    l->strokeWidth = 20;
+    l->setStrokeColor({0, 1, 0, 1});
+  }
+  capture();
+  const RGBA green{0, 255, 0, 255};
+  const RGBA black{0, 0, 0, 255};
+  const Probe probes[] = {
+      {33, 60, green, "round cap past the start"},
+      {27, 60, black, "beyond the cap"},
+      {105, 65, green, "round join, outer side"},
+      {108, 68, black, "where a mitred corner would reach"},
+      {105, 155, green, "two segments meet without a notch"},
+  };
+  for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what, 8);
+}
+
+// A graph line grows one point per tick: only the new points are stroked, and the result looks
+// like the same line built whole.
+TEST_P(Render, AGrownLineStrokesOnlyItsNewPointsAndLooksBuiltWhole) {
+  std::vector<Point> pts;
+  for (int k = 0; k < 12; ++k) pts.push_back({15.0f + 15 * k, 100.0f + ((k % 3) - 1) * 30.0f});
+  auto line = LineShape::create(stage.get(), pts[0], pts[1]);
+  line->strokeWidth = 5;
+  line->setStrokeColor({1, 0.5f, 0, 1});
+  const Viewport vp{1, 0, 0, kW, kH};
+  renderer.draw(*stage, vp);
+  for (size_t k = 2; k < pts.size(); ++k) {
+    line->append(pts[k]);
+    renderer.draw(*stage, vp);
+    renderer.draw(*stage, vp);
+  }
+  EXPECT_EQ(renderer.linePointsStroked(), static_cast<long>(pts.size()));
+  std::vector<Color> grownPixels;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) grownPixels.push_back(canvas.pixel(x, y));
+
+  auto whole = LineShape::create(nullptr, pts[0], pts[1]);
+  for (size_t k = 2; k < pts.size(); ++k) whole->append(pts[k]);
+  whole->strokeWidth = 5;
+  whole->setStrokeColor({1, 0.5f, 0, 1});
+  line->removeSelf();
+  stage->insert(whole);
+  StageRenderer fresh{canvas.renderer(), resources};
+  fresh.keepUnchanged = GetParam();
+  fresh.draw(*stage, vp);
+  float worst = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const Color a = grownPixels[static_cast<size_t>(y * kW + x)];
+      const Color b = canvas.pixel(x, y);
+      worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+    }
+  }
+  EXPECT_LE(worst, 3.0f / 255) << "grown against whole";
+}
+
+// Image sizes come from the file's header; only a format without a header reader is decoded.
+TEST_P(Render, ImageSizesAreReadFromTheHeader) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "a.png").string().c_str()), 0);
+  ASSERT_EQ(IMG_SaveJPG(s, (dir / "a.jpg").string().c_str(), 80), 0);
+  ASSERT_EQ(SDL_SaveBMP(s, (dir / "a.bmp").string().c_str()), 0);
+  SDL_FreeSurface(s);
+  {
+    std::ofstream cut(dir / "cut.png", std::ios::binary);
+    cut.write("\x89PNG\r\n\x1a\n\0\0", 10);
+    std::ofstream text(dir / "text.jpg");
+    text << "not an image";
+  }
+  LogCapture log;
+  const struct {
+    const char* file;
+    std::optional<ImageSize> want;
+    long decoded;  // decodes for the size, counted from the start of the table
+  } cases[] = {{"a.png", ImageSize{37, 23}, 0},
+               {"a.jpg", ImageSize{37, 23}, 0},
+               {"a.bmp", ImageSize{37, 23}, 1},
+               {"cut.png", std::nullopt, 1},
+               {"text.jpg", std::nullopt, 1}};
+  for (const auto& c : cases) {
+    const auto got = resources.imageSize((dir / c.file).string());
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.file;
+    if (got) {
+      EXPECT_EQ(got->width, c.want->width) << c.file;
+      EXPECT_EQ(got->height, c.want->height) << c.file;
+    }
+    EXPECT_EQ(resources.imagesDecodedForSize(), c.decoded) << c.file;
+  }
+  EXPECT_TRUE(log.contains("Image not found: " + (dir / "cut.png").string()));
+  EXPECT_EQ(ImageObject::create(stage.get(), (dir / "a.jpg").string())->width(), 37);
+}
 
 }  // namespace
 }  // namespace eng

@@ -2,8 +2,14 @@
 // again only when its content, font, size or wrapping changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
 namespace eng {
@@ -11,7 +17,8 @@ namespace {
 
 class Text : public ::testing::Test {
  protected:
-  void SetUp() override { setResourceDir(PENNYRISE_RESOURCE_DIR); }
+  void SetUp() override { stage->measurer = &resources; }
+  Resources resources{PENNYRISE_RESOURCE_DIR};
   std::shared_ptr<Group> stage = Group::create();
 };
 
@@ -66,14 +73,14 @@ TEST_F(Text, AMissingFontMeasuresZeroAndLogsOnce) {
 
 TEST_F(Text, RasterisedOnlyWhenContentFontSizeOrWrappingChanges) {
   HeadlessCanvas canvas(200, 100);
-  StageRenderer renderer(canvas.renderer());
+  StageRenderer renderer(canvas.renderer(), resources);
   auto t = TextObject::create(stage.get(), "12 yrs", 100, 50, "RobotoCondensed-Regular", 24);
   const Viewport vp{1, 0, 0, 200, 100};
   auto rasterisedBy = [&](const std::function<void()>& change) {
-    const long before = textRasterisations();
+    const long before = renderer.textRasterisations();
     change();
     renderer.draw(*stage, vp);
-    return textRasterisations() - before;
+    return renderer.textRasterisations() - before;
   };
   EXPECT_EQ(rasterisedBy([] {}), 1) << "first draw";
   const struct {
@@ -100,6 +107,63 @@ TEST_F(Text, RasterisedOnlyWhenContentFontSizeOrWrappingChanges) {
       {"shown again", [&] { t->isVisible = true; }, 0},
   };
   for (const auto& s : steps) EXPECT_EQ(rasterisedBy(s.change), s.want) << s.what;
+}
+
+// A zoom changes the on-screen size of its labels every frame. Fonts stay few and open from
+// memory, labels are drawn scaled while the size moves, and once it rests one more frame
+// rasterises each label sharp.
+TEST_F(Text, AZoomKeepsFontHandlesAndRasterisationsBounded) {
+  HeadlessCanvas canvas(600, 300);
+  StageRenderer renderer(canvas.renderer(), resources);
+  std::vector<std::shared_ptr<TextObject>> labels;
+  for (int i = 0; i < 5; ++i) {
+    labels.push_back(TextObject::create(stage.get(), "Salary " + std::to_string(i), 40,
+                                        static_cast<float>(20 + 10 * i), "RobotoCondensed-Regular",
+                                        24));
+  }
+  const Viewport vp{1, 0, 0, 600, 300};
+  renderer.draw(*stage, vp);
+  const long rasterised = renderer.textRasterisations();
+  const long opened = resources.fonts().handlesOpened();
+  for (int step = 1; step <= 200; ++step) {
+    for (auto& l : labels) l->setScale(1 + 6.0f * static_cast<float>(step) / 200);
+    renderer.draw(*stage, vp);
+    ASSERT_LE(resources.fonts().openHandles(), FontLibrary::kMaxOpenHandles) << "step " << step;
+  }
+  const long n = static_cast<long>(labels.size());
+  EXPECT_LE(renderer.textRasterisations() - rasterised, 2 * n) << "during the zoom";
+  EXPECT_LE(resources.fonts().handlesOpened() - opened, 3) << "sizes opened during the zoom";
+  EXPECT_TRUE(renderer.wantsSharpFrame()) << "labels were drawn scaled";
+
+  const long beforeRest = renderer.textRasterisations();
+  renderer.draw(*stage, vp);
+  EXPECT_EQ(renderer.textRasterisations() - beforeRest, n) << "each label sharp once at rest";
+  EXPECT_FALSE(renderer.wantsSharpFrame());
+  renderer.draw(*stage, vp);
+  EXPECT_EQ(renderer.textRasterisations() - beforeRest, n) << "nothing more while at rest";
+}
+
+// Each engine measures with its own resources: a stage or a scope with a folder that has no
+// fonts measures its texts as empty, whatever another engine has.
+TEST_F(Text, TwoResourceFoldersShareNothing) {
+  const auto emptyDir = std::filesystem::temp_directory_path() / "eng_text_no_fonts";
+  Resources bare{emptyDir};
+  auto otherStage = Group::create();
+  otherStage->measurer = &bare;
+  LogCapture log;
+  auto here = TextObject::create(stage.get(), "Salary", 0, 0, "Handlee-Regular", 40);
+  auto there = TextObject::create(otherStage.get(), "Salary", 0, 0, "Handlee-Regular", 40);
+  EXPECT_GT(here->width(), 0);
+  EXPECT_EQ(there->width(), 0);
+  EXPECT_TRUE(log.contains("Font not found: Handlee-Regular"));
+  {
+    const MeasurerScope scope(&bare);
+    EXPECT_EQ(TextObject::create(nullptr, "Salary", 0, 0, "Handlee-Regular", 40)->width(), 0);
+    const MeasurerScope inner(&resources);
+    EXPECT_GT(TextObject::create(nullptr, "Salary", 0, 0, "Handlee-Regular", 40)->width(), 0);
+  }
+  EXPECT_EQ(TextObject::create(nullptr, "Salary", 0, 0, "Handlee-Regular", 40)->width(), 0)
+      << "no measurer in scope";
 }
 
 }  // namespace

@@ -1,58 +1,12 @@
-#include "engine/render/Fonts.h"
+#include "engine/render/TextWrapping.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <set>
 #include <utility>
-
-#include "engine/base/Log.h"
-#include "engine/render/Resources.h"
-#include "engine/render/TextLayout.h"
+#include <vector>
 
 namespace eng {
 
 namespace {
-
-class FontLibrary {
- public:
-  ~FontLibrary() {
-    for (auto& [key, font] : fonts_) {
-      if (font != nullptr) TTF_CloseFont(font);
-    }
-    if (initialised_) TTF_Quit();
-  }
-
-  TTF_Font* get(const std::string& name, int px) {
-    px = std::clamp(px, 1, 2000);
-    const auto key = std::make_pair(name, px);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = nullptr;
-    if (ensureInit()) {
-      const auto file = fontFile(name);
-      if (!file.empty()) font = TTF_OpenFont(file.string().c_str(), px);
-      if (font == nullptr && reported_.insert(name).second) logLine("Font not found: " + name);
-    }
-    fonts_.emplace(key, font);
-    return font;
-  }
-
- private:
-  bool ensureInit() {
-    if (!initialised_ && TTF_WasInit() == 0) initialised_ = TTF_Init() == 0;
-    return initialised_ || TTF_WasInit() != 0;
-  }
-
-  bool initialised_ = false;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-  std::set<std::string> reported_;
-};
-
-FontLibrary& library() {
-  static FontLibrary lib;
-  return lib;
-}
 
 float measure(TTF_Font* font, const std::string& s) {
   int w = 0;
@@ -113,14 +67,8 @@ void wrapParagraph(TTF_Font* font, const std::string& para, float wrapWidth,
 
 }  // namespace
 
-TTF_Font* openFont(const std::string& fontName, int pixelSize) {
-  return library().get(fontName, pixelSize);
-}
-
-TextLayout layoutText(const std::string& text, const std::string& fontName, float size,
-                      float wrapWidth) {
+TextLayout layoutWithFont(TTF_Font* font, const std::string& text, float wrapWidth) {
   TextLayout layout;
-  TTF_Font* font = openFont(fontName, static_cast<int>(std::lround(size)));
   if (font == nullptr) return layout;
   layout.fontFound = true;
   size_t start = 0;

@@ -1,0 +1,170 @@
+#include "engine/render/FinishedCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/DrawContext.h"
+
+namespace eng {
+
+namespace {
+
+// Largest side, in pixels, of an object kept as a finished texture.
+constexpr int kMaxCachedSide = 4096;
+
+// Whether `now` is `cached` moved by (dx, dy), to within rounding.
+bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_Vertex>& now,
+                  float dx, float dy) {
+  constexpr float kTolerance = 0.01f;  // pixels
+  if (cached.size() != now.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i) {
+    const SDL_Vertex& a = cached[i];
+    const SDL_Vertex& b = now[i];
+    if (std::fabs(a.position.x - (b.position.x - dx)) > kTolerance ||
+        std::fabs(a.position.y - (b.position.y - dy)) > kTolerance || a.color.r != b.color.r ||
+        a.color.g != b.color.g || a.color.b != b.color.b || a.color.a != b.color.a ||
+        a.tex_coord.x != b.tex_coord.x || a.tex_coord.y != b.tex_coord.y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+FinishedCache::~FinishedCache() {
+  for (auto& [obj, f] : entries_) {
+    if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
+  }
+}
+
+void FinishedCache::forget(const DisplayObject* obj) {
+  auto it = entries_.find(obj);
+  if (it == entries_.end()) return;
+  if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+  entries_.erase(it);
+}
+
+void FinishedCache::sweep() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.owner.expired()) {
+      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  TriangleBatch& batch = ctx.batch;
+  batch.flush();
+  batch.discard();
+  ctx.geometryOnly = true;
+  ctx.copyAlpha = alpha;
+  ctx.drawDirect(obj, m, 1.0f);  // triangles at full alpha (plain copies are made at once)
+  ctx.geometryOnly = false;
+  auto& vertices = batch.vertices();
+  auto& indices = batch.indices();
+  if (indices.empty()) return;
+  float xMin = vertices[0].position.x;
+  float yMin = vertices[0].position.y;
+  float xMax = xMin;
+  float yMax = yMin;
+  for (const SDL_Vertex& v : vertices) {
+    xMin = std::min(xMin, v.position.x);
+    yMin = std::min(yMin, v.position.y);
+    xMax = std::max(xMax, v.position.x);
+    yMax = std::max(yMax, v.position.y);
+  }
+  const int x0 = static_cast<int>(std::floor(xMin));
+  const int y0 = static_cast<int>(std::floor(yMin));
+  const int w = static_cast<int>(std::ceil(xMax)) - x0 + 1;
+  const int h = static_cast<int>(std::ceil(yMax)) - y0 + 1;
+  Finished& f = entries_[&obj];
+  const bool sameOwner = f.owner.lock().get() == &obj;
+  // The offset that takes the remembered triangles onto this frame's.
+  const float dx = xMin - f.fracX;
+  const float dy = yMin - f.fracY;
+  const bool same = sameOwner && f.source == batch.texture() && f.indices == indices &&
+                    sameVertices(f.vertices, vertices, dx, dy);
+  const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+  if (same && (f.texture != nullptr || build(f, w, h))) {
+    batch.discard();
+    SDL_SetTextureAlphaMod(f.texture, alphaMod);
+    const SDL_Rect dst{static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), f.w,
+                       f.h};
+    SDL_RenderCopy(renderer_, f.texture, nullptr, &dst);
+    return;
+  }
+  if (!same) {
+    // Remember this frame's triangles; if the next frame has the same, they become a texture.
+    if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
+    f.texture = nullptr;
+    f.owner = obj.weak_from_this();
+    f.source = batch.texture();
+    f.indices = indices;
+    f.vertices = vertices;
+    for (SDL_Vertex& v : f.vertices) {
+      v.position.x -= static_cast<float>(x0);
+      v.position.y -= static_cast<float>(y0);
+    }
+    f.x = x0;
+    f.y = y0;
+    f.fracX = xMin - static_cast<float>(x0);
+    f.fracY = yMin - static_cast<float>(y0);
+    f.w = w;
+    f.h = h;
+  }
+  if (alphaMod != 255) {
+    for (SDL_Vertex& v : vertices) v.color.a = static_cast<Uint8>(v.color.a * alphaMod / 255);
+  }
+  batch.flush();
+}
+
+// Draws the remembered triangles into a texture of their own. The result of blending onto
+// transparent pixels is premultiplied, so it is divided back before it is used as a texture.
+bool FinishedCache::build(Finished& f, int w, int h) {
+  if (w <= 0 || h <= 0 || w > kMaxCachedSide || h > kMaxCachedSide) return false;
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (target == nullptr) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (f.source != nullptr) {
+      SDL_SetTextureColorMod(f.source, 255, 255, 255);
+      SDL_SetTextureAlphaMod(f.source, 255);
+    }
+    SDL_RenderGeometry(renderer_, f.source, f.vertices.data(), static_cast<int>(f.vertices.size()),
+                       f.indices.data(), static_cast<int>(f.indices.size()));
+    readback_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readback_.data(),
+                              w * 4) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_DestroyTexture(target);
+  if (!ok) return false;
+  for (Uint32& px : readback_) {
+    const Uint32 a = px >> 24;
+    if (a == 0 || a == 255) continue;
+    const Uint32 r = std::min<Uint32>(255, ((px >> 16) & 0xFF) * 255 / a);
+    const Uint32 g = std::min<Uint32>(255, ((px >> 8) & 0xFF) * 255 / a);
+    const Uint32 b = std::min<Uint32>(255, (px & 0xFF) * 255 / a);
+    px = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  f.texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (f.texture == nullptr) return false;
+  SDL_UpdateTexture(f.texture, nullptr, readback_.data(), w * 4);
+  SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+  f.w = w;
+  f.h = h;
+  return true;
+}
+
+}  // namespace eng

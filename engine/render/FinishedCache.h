@@ -1,0 +1,56 @@
+#pragma once
+// Finished copies of objects, for the software renderer. There, triangles (and tinted copies)
+// go pixel by pixel through a slow general path while a plain copy of a texture is fast. So an
+// object that looks the same as in the previous frame is drawn once into a texture of its own
+// and then only copied. The key is its source texture and its triangles relative to their
+// top-left corner, so an object that only moves (a slide, a pan) keeps its texture, which is
+// then copied to the whole pixel nearest to its place, as the software renderer places every
+// copy. The effective alpha is applied when copying, so a fade keeps it too. An object that
+// changes shape every frame (one that turns or zooms) is drawn from its triangles, never kept.
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+
+namespace eng {
+
+struct DrawContext;
+
+class FinishedCache {
+ public:
+  explicit FinishedCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~FinishedCache();
+  FinishedCache(const FinishedCache&) = delete;
+  FinishedCache& operator=(const FinishedCache&) = delete;
+
+  // Draws the object (not a group) through its finished copy when it has one that still fits.
+  void draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha);
+  // Drops the object's copy (its source texture was replaced).
+  void forget(const DisplayObject* obj);
+  void sweep();
+
+ private:
+  struct Finished {
+    std::weak_ptr<const DisplayObject> owner;
+    SDL_Texture* source = nullptr;
+    std::vector<SDL_Vertex> vertices;  // relative to (x, y), the texture's top-left pixel
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    int x = 0;
+    int y = 0;
+    float fracX = 0;  // where the triangles' top-left corner lay inside pixel (x, y)
+    float fracY = 0;
+    int w = 0;
+    int h = 0;
+  };
+  bool build(Finished& f, int w, int h);
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<const DisplayObject*, Finished> entries_;
+  std::vector<Uint32> readback_;
+};
+
+}  // namespace eng

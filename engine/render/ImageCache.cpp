@@ -1,0 +1,30 @@
+#include "engine/render/ImageCache.h"
+
+#include <SDL_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/Resources.h"
+
+namespace eng {
+
+ImageCache::~ImageCache() {
+  for (auto& [file, tex] : textures_) {
+    if (tex != nullptr) SDL_DestroyTexture(tex);
+  }
+}
+
+SDL_Texture* ImageCache::texture(const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second;
+  SDL_Texture* tex = IMG_LoadTexture(renderer_, resources_.path(file).string().c_str());
+  if (tex != nullptr) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  } else {
+    logLine("Image not found: " + file);
+  }
+  textures_.emplace(file, tex);
+  return tex;
+}
+
+}  // namespace eng

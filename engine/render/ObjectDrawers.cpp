@@ -1,0 +1,159 @@
+// The drawer of each kind of display object, chosen through one table by the object's kind.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/display/Group.h"
+#include "engine/display/ImageObject.h"
+#include "engine/display/ImageSheet.h"
+#include "engine/display/LineShape.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/render/Clipping.h"
+#include "engine/render/DrawContext.h"
+
+namespace eng {
+
+namespace {
+
+void drawNothing(DrawContext&, const DisplayObject&, const Affine&, float) {}
+
+void drawGroup(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  const auto& group = static_cast<const Group&>(obj);
+  if (!group.clip) {
+    for (const auto& child : group.children()) ctx.drawObject(*child, m, alpha);
+    return;
+  }
+  // Children inside the clip rectangle only; what was collected before is drawn unclipped.
+  ctx.batch.flush();
+  const ClipScope scope(ctx.renderer, *group.clip, m);
+  if (!scope.visible()) return;
+  for (const auto& child : group.children()) ctx.drawObject(*child, m, alpha);
+  ctx.batch.flush();
+}
+
+void drawShape(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  const auto& shape = static_cast<const ShapeObject&>(obj);
+  const Point o = shape.rectOrigin();
+  const float w = shape.width();
+  const float h = shape.height();
+  Tessellator& tess = ctx.tess;
+  switch (shape.kind()) {
+    case ObjectKind::Rect:
+      tess.rectOutline(m, o, w, h);
+      break;
+    case ObjectKind::RoundedRect:
+      tess.roundedRectOutline(m, o, w, h, static_cast<const RoundedRectShape&>(shape).cornerRadius);
+      break;
+    default:
+      tess.ellipseOutline(m, {o.x + w / 2, o.y + h / 2}, w / 2, h / 2);
+      break;
+  }
+  if (ctx.software && shape.kind() == ObjectKind::Rect && m.b == 0 && m.c == 0) {
+    const SDL_FPoint a = tess.outline()[0];
+    const SDL_FPoint b = tess.outline()[2];
+    tess.pixelAlignedRect(ctx.batch, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                          std::max(a.y, b.y), toSDL(shape.fillColor, alpha));
+  } else {
+    tess.fillOutline(ctx.batch, toSDL(shape.fillColor, alpha));
+  }
+  if (shape.strokeWidth > 0) {
+    tess.strokeOutline(ctx.batch, shape.strokeWidth * linearScale(m),
+                       toSDL(shape.strokeColor, alpha));
+  }
+}
+
+void drawLine(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  const auto& line = static_cast<const LineShape&>(obj);
+  ctx.lines.draw(line, m, toSDL(line.strokeColor, alpha), ctx.tess, ctx.batch);
+}
+
+void drawText(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  const auto& text = static_cast<const TextObject&>(obj);
+  if (text.text().empty()) return;
+  const float onScreenSize = text.fontSize() * linearScale(m);
+  const int pixelSize = static_cast<int>(std::lround(onScreenSize));
+  if (pixelSize < 1) return;
+  bool rasterised = false;
+  const TextCache::Entry& entry = ctx.texts.prepare(text, onScreenSize, rasterised);
+  // A finished copy of the old text must go too: the new texture may have the same size and
+  // even the same address as the old one, so its triangles alone would not tell them apart.
+  if (rasterised) ctx.finished.forget(&text);
+  if (entry.texture == nullptr) return;
+  const Point o = text.rectOrigin();
+  const float w = static_cast<float>(entry.texWidth) * entry.unitsPerPixel;
+  const float h = static_cast<float>(entry.texHeight) * entry.unitsPerPixel;
+  // Keep the anchor point where the measured box puts it.
+  const float x0 = o.x + (text.width() - w) * text.anchorX;
+  const float y0 = o.y + (text.height() - h) * text.anchorY;
+  const bool axisAligned = m.b == 0 && m.c == 0;
+  ctx.texturedQuad(entry.texture, m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1,
+                   toSDL(text.fillColor, alpha), axisAligned && entry.pixelSize == pixelSize);
+}
+
+void drawImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  const auto& img = static_cast<const ImageObject&>(obj);
+  SDL_Texture* tex = ctx.images.texture(img.file());
+  if (tex == nullptr) return;
+  const Point o = img.rectOrigin();
+  ctx.texturedQuad(tex, m, o.x, o.y, o.x + img.width(), o.y + img.height(), 0, 0, 1, 1,
+                   toSDL(img.fillColor, alpha));
+}
+
+void drawSheetImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
+  const auto& img = static_cast<const SheetImage&>(obj);
+  const SheetFrame* f = img.frame();
+  if (f == nullptr || f->width <= 0 || f->height <= 0) return;
+  SDL_Texture* tex = ctx.images.texture(img.sheet()->file());
+  if (tex == nullptr) return;
+  int texW = 0;
+  int texH = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+  const SheetDescription& desc = img.sheet()->description();
+  // Sheet units per texture pixel, when the file is not at the described size.
+  const float sheetW =
+      desc.sheetContentWidth > 0 ? static_cast<float>(desc.sheetContentWidth) : texW;
+  const float sheetH =
+      desc.sheetContentHeight > 0 ? static_cast<float>(desc.sheetContentHeight) : texH;
+  const float uw = static_cast<float>(f->untrimmedWidth());
+  const float uh = static_cast<float>(f->untrimmedHeight());
+  if (uw <= 0 || uh <= 0) return;
+  // The stored pixels inside the untrimmed rectangle, cut to it where they overhang.
+  const float offX = f->trimmed ? static_cast<float>(f->sourceX) : 0;
+  const float offY = f->trimmed ? static_cast<float>(f->sourceY) : 0;
+  const float sx0 = std::max(offX, 0.0f);
+  const float sy0 = std::max(offY, 0.0f);
+  const float sx1 = std::min(offX + static_cast<float>(f->width), uw);
+  const float sy1 = std::min(offY + static_cast<float>(f->height), uh);
+  if (sx1 <= sx0 || sy1 <= sy0) return;
+  const Point o = img.rectOrigin();
+  const float kx = img.width() / uw;
+  const float ky = img.height() / uh;
+  const float u0 = (static_cast<float>(f->x) + sx0 - offX) / sheetW;
+  const float v0 = (static_cast<float>(f->y) + sy0 - offY) / sheetH;
+  const float u1 = (static_cast<float>(f->x) + sx1 - offX) / sheetW;
+  const float v1 = (static_cast<float>(f->y) + sy1 - offY) / sheetH;
+  ctx.texturedQuad(tex, m, o.x + sx0 * kx, o.y + sy0 * ky, o.x + sx1 * kx, o.y + sy1 * ky, u0, v0,
+                   u1, v1, toSDL(img.fillColor, alpha));
+}
+
+using Drawer = void (*)(DrawContext&, const DisplayObject&, const Affine&, float);
+
+// Indexed by ObjectKind.
+constexpr std::array<Drawer, 9> kDrawers = {
+    drawNothing,             // Other
+    drawGroup,   drawShape,  // Rect
+    drawShape,               // RoundedRect
+    drawShape,               // Circle
+    drawLine,    drawText,  drawImage, drawSheetImage,
+};
+static_assert(static_cast<size_t>(ObjectKind::SheetImage) + 1 == kDrawers.size(),
+              "one drawer for each object kind");
+
+}  // namespace
+
+void DrawContext::drawDirect(const DisplayObject& obj, const Affine& m, float alpha) {
+  kDrawers[static_cast<size_t>(obj.kind())](*this, obj, m, alpha);
+}
+
+}  // namespace eng
