@@ -81,7 +81,7 @@ void report(benchmark::State& state, eng::StageRenderer& r, panelStage& p, doubl
 void BM_GraphPanelFrame(benchmark::State& state) {
   panelStage p;
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), p.t.app->engine().resources());
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(p.t.app->stage(), vp);
   for (auto _ : state) renderer.draw(p.t.app->stage(), vp);
@@ -96,7 +96,7 @@ void BM_GraphPanelFrameWhileARunGrows(benchmark::State& state) {
   auto& g = p.t.graphs();
   const auto keys = keysOf(*g.runData);
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), p.t.app->engine().resources());
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   g.removeRunPlot();
   size_t next = 0;
