@@ -269,7 +269,8 @@ void onTapManagerModule::showGraph() {
   const float arc = ctx_.ARCorrection();
   const std::string file = "images/" + plotImageKey + std::to_string(ctx_.sizeClass()) + ".png";
   std::error_code ec;
-  if (plotImageKey.empty() || !std::filesystem::is_regular_file(eng::resourcePath(file), ec)) {
+  if (plotImageKey.empty() ||
+      !std::filesystem::is_regular_file(ctx_.engine.resources().path(file), ec)) {
     eng::logLine("onTapManager: no plot image " + file);
     return;
   }

@@ -24,6 +24,7 @@
 #include "app/workspace/visualManager.h"
 #include "engine/display/ImageObject.h"
 #include "engine/render/HeadlessCanvas.h"
+#include "engine/render/Resources.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/scenes/Scene.h"
@@ -68,11 +69,17 @@ double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
          frames;
 }
 
+// Sizes the floor's image (an absolute path) outside any app.
+eng::Resources& floorResources() {
+  static eng::Resources resources{fs::path{}};
+  return resources;
+}
+
 // The floor: one full-screen image at its own size, written once per run.
 std::shared_ptr<eng::Group> floorStage() {
   static const std::string file = [] {
-    const fs::path path = fs::temp_directory_path() / ("diagram_bench_floor_" +
-                                                       std::to_string(getpid()) + ".png");
+    const fs::path path =
+        fs::temp_directory_path() / ("diagram_bench_floor_" + std::to_string(getpid()) + ".png");
     SDL_Surface* bg =
         SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int band = 0; band < 16; ++band) {
@@ -83,13 +90,14 @@ std::shared_ptr<eng::Group> floorStage() {
     SDL_FreeSurface(bg);
     std::atexit([] {
       std::error_code ec;
-      fs::remove(fs::temp_directory_path() /
-                     ("diagram_bench_floor_" + std::to_string(getpid()) + ".png"),
-                 ec);
+      fs::remove(
+          fs::temp_directory_path() / ("diagram_bench_floor_" + std::to_string(getpid()) + ".png"),
+          ec);
     });
     return path.string();
   }();
   auto stage = eng::Group::create();
+  stage->measurer = &floorResources();
   eng::ImageObject::create(stage.get(), file, kWidth / 2.0f, kHeight / 2.0f);
   return stage;
 }
@@ -103,7 +111,7 @@ BENCHMARK(BM_UpdateVisual)->Unit(benchmark::kMicrosecond);
 
 void BM_FloorFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), floorResources());
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*floor, vp);
@@ -114,7 +122,7 @@ BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 void BM_DiagramFrame(benchmark::State& state) {
   diagramApp d;
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), d.app->engine().resources());
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(d.app->stage(), vp);
@@ -130,7 +138,7 @@ BENCHMARK(BM_DiagramFrame)->Unit(benchmark::kMillisecond);
 void BM_PlayingFrame(benchmark::State& state) {
   diagramApp d;
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), d.app->engine().resources());
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   int tick = 0;
@@ -143,8 +151,7 @@ void BM_PlayingFrame(benchmark::State& state) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 20; ++i) step();
   const double frameMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-      20;
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 20;
   const double floorMs = msPerFrame(renderer, *floor, 20);
   state.counters["frame_ms"] = frameMs;
   state.counters["floor_ms"] = floorMs;
