@@ -87,7 +87,7 @@ BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 void BM_PlaybackFrame(benchmark::State& state) {
   playbackStage p;
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), p.full.engine().resources());
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   eng::Group& stage = p.full.app().stage();
   for (int i = 0; i < 3; ++i) renderer.draw(stage, vp);

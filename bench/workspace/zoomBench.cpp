@@ -84,7 +84,7 @@ void BM_DiagramPinch(benchmark::State& state) {
   full.app().advance(600);
 
   eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer());
+  eng::StageRenderer renderer(canvas.renderer(), full.engine().resources());
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   eng::Engine& engine = full.engine();
   const eng::Point c{kWidth / 2.0f, kHeight / 2.0f};
@@ -103,7 +103,7 @@ void BM_DiagramPinch(benchmark::State& state) {
   long steps = 0;
   float scaleMax = 0;
   double inputMs = 0;  // the touches and the frame's step, without the draw
-  const long rasters0 = eng::textRasterisations();
+  const long rasters0 = renderer.textRasterisations();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const auto s0 = std::chrono::steady_clock::now();
@@ -117,15 +117,15 @@ void BM_DiagramPinch(benchmark::State& state) {
   const double frameMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
       static_cast<double>(steps);
-  const long moving = eng::textRasterisations() - rasters0;
+  const long moving = renderer.textRasterisations() - rasters0;
 
   place(static_cast<int>(steps), eng::TouchPhase::Ended);
-  const long rest0 = eng::textRasterisations();
+  const long rest0 = renderer.textRasterisations();
   for (int i = 0; i < 3; ++i) {
     engine.advance(eng::HeadlessApp::kFrameMs);
     renderer.draw(engine.stage(), vp);
   }
-  const long atRest = eng::textRasterisations() - rest0;
+  const long atRest = renderer.textRasterisations() - rest0;
 
   diagram.visualsGroup->isVisible = false;
   const double backgroundMs = msPerFrame(renderer, engine.stage(), 20);
