@@ -47,7 +47,6 @@ fs::path freshFolder() {
 void BM_QuotationScreen(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  eng::setResourceDir(PENNYRISE_RESOURCES);
   for (auto _ : state) {
     fs::path root = freshFolder();
     eng::PlatformWindow window({"quotation", width, height, false, width, height});
