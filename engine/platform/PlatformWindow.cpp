@@ -1,8 +1,11 @@
 #include "engine/platform/PlatformWindow.h"
 
+#include <SDL_syswm.h>  // with SDL's X11 driver, also Xlib
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/app/Engine.h"
 #include "engine/platform/Letterbox.h"
@@ -28,6 +31,31 @@ std::string openGlRendererName() {
   if (getString == nullptr) return {};
   const unsigned char* name = getString(kGlRenderer);
   return name != nullptr ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+// Whether the window's X server offers direct rendering (DRI2 or DRI3); empty when the window is
+// not on X11. Without it (Xvfb, most remote displays) OpenGL can only rasterise on the CPU, and
+// knowing so spares making an OpenGL context just to ask its name.
+std::optional<bool> x11OffersDirectRendering(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PENNYRISE_HAS_XLIB)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  for (const char* extension : {"DRI3", "DRI2"}) {
+    if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error) != 0) {
+      return true;
+    }
+  }
+  return false;
+#else
+  (void)window;
+  return std::nullopt;
+#endif
 }
 
 }  // namespace
@@ -75,6 +103,8 @@ PlatformWindow::PlatformWindow(const WindowSettings& settings)
 bool PlatformWindow::createRenderer(bool forceSoftware) {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool software = forceSoftware || (driver != nullptr && SDL_strcasecmp(driver, "software") == 0);
+  // An explicitly chosen driver (SDL_RENDER_DRIVER=opengl) is left to SDL.
+  if (!software && driver == nullptr && x11OffersDirectRendering(window_) == false) software = true;
   if (!software) {
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
