@@ -451,8 +451,17 @@ seriesLine graphManagerModule::newLine(graphPlot& plot, const std::string& varKe
   seriesLine line;
   line.group = eng::Group::create(baseline ? plot.baselineLayer.get() : plot.runLayer.get());
   line.group->name = plot.plotKey + (baseline ? ".baselinePlots." : ".runPlots.") + varKey;
-  if (baseline) line.group->alpha = kBaselineAlpha;
   return line;
+}
+
+eng::Color graphManagerModule::baselineColour(eng::Color colour) {
+  // The faint colour is mixed on the panel rather than drawn translucent: a translucent polyline
+  // darkens where its round joins overlap and the line looks beaded.
+  const auto mix = [](float c, float panel) {
+    return kBaselineAlpha * c + (1 - kBaselineAlpha) * panel;
+  };
+  return {mix(colour.r, kPanelColour.r), mix(colour.g, kPanelColour.g),
+          mix(colour.b, kPanelColour.b), 1};
 }
 
 void graphManagerModule::addPoint(graphPlot& plot, seriesLine& line, const graphSeries& series,
@@ -464,9 +473,10 @@ void graphManagerModule::addPoint(graphPlot& plot, seriesLine& line, const graph
   if (!line.prevX) {
     line.dot =
         eng::CircleShape::create(line.group.get(), p.x, p.y, (baseline ? 0.006f : 0.005f) * u);
-    line.dot->setFillColor(series.color);
+    line.dot->setFillColor(baseline ? baselineColour(series.color) : series.color);
   } else if (!line.line) {
-    line.line = straightLine(line.group.get(), {*line.prevX, *line.prevY}, p, series.color,
+    line.line = straightLine(line.group.get(), {*line.prevX, *line.prevY}, p,
+                             baseline ? baselineColour(series.color) : series.color,
                              (baseline ? 0.006f : 0.007f) * u);
   } else {
     line.line->append(p);

@@ -175,6 +175,8 @@ class graphManagerModule : public runDataConsumer {
   // below 1,000 the nearest ten, below 100,000 the nearest hundred, else the nearest thousand
   // (halves away from zero, the sign kept; worked on the decimal digits).
   static double getAGoodNumberValue(double v);
+  // A series colour as the baseline shows it: 30 % of it over the panel's colour, opaque.
+  static eng::Color baselineColour(eng::Color colour);
   // The text of a legend or scale value ("0.13", "5.68", "150", "12 k", "1.23 M", "0.12 B",
   // "0.15 T"). A non-finite number gives "".
   static std::string getAGoodNumberString(double v);

@@ -203,7 +203,13 @@ TEST(graphManager, AHiddenBaselineStaysHiddenThroughTheNextRun) {
   g.showBaseline();
   t.run().run();
   EXPECT_TRUE(baselineShown());
-  EXPECT_FLOAT_EQ(g.plotGroups.at("salaryPrice").baselinePlots.at("price").group->alpha, 0.3f);
+  // The baseline is a faint opaque version of the series colour.
+  const auto& price = g.plotGroups.at("salaryPrice").baselinePlots.at("price");
+  ASSERT_TRUE(price.line);
+  const eng::Color faint = price.line->strokeColor;
+  EXPECT_FLOAT_EQ(faint.a, 1);
+  EXPECT_GT(faint.b, faint.r) << "still the price's blue";
+  EXPECT_GT(faint.r, 42 / 255.0f) << "lighter than the run's blue";
 }
 
 TEST(graphManager, TabsChooseThePlot) {
