@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
@@ -216,6 +218,60 @@ BENCHMARK(BM_StagePartFrame)
     ->Arg(kShapes)
     ->Arg(kLines)
     ->Unit(benchmark::kMillisecond);
+
+// 30 labels zoomed together from scale 1 to 7 over 120 frames, as in a pinch or a camera move
+// of the diagram, then one frame at rest. Reports the font handles open at the end and opened
+// on the way, the rasterisations during the zoom and at rest, and the frame cost.
+void BM_ZoomingLabels(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer(), resources());
+  auto stage = floorStage();
+  auto diagram = eng::Group::create(stage.get());
+  diagram->x = kWidth / 2.0f;
+  diagram->y = kHeight / 2.0f;
+  for (int i = 0; i < 30; ++i) {
+    auto t = eng::TextObject::create(diagram.get(), "Salary " + std::to_string(1000 + i * 37),
+                                     static_cast<float>((i % 5) - 2) * 60,
+                                     static_cast<float>((i / 5) - 3) * 40,
+                                     i % 2 ? "RobotoCondensed-Regular" : "Handlee-Regular", 24);
+    t->setFillColor({0.1f, 0.1f, 0.2f, 1});
+  }
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  constexpr int kFrames = 120;
+  double zoomMs = 0;
+  long rasters = 0;
+  long atRest = 0;
+  long opened = 0;
+  size_t openAtEnd = 0;
+  for (auto _ : state) {
+    diagram->setScale(1);
+    renderer.draw(*stage, vp);
+    renderer.draw(*stage, vp);
+    const long r0 = renderer.textRasterisations();
+    const long h0 = resources().fonts().handlesOpened();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 1; f <= kFrames; ++f) {
+      diagram->setScale(1 + 6.0f * static_cast<float>(f) / kFrames);
+      renderer.draw(*stage, vp);
+    }
+    zoomMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        kFrames;
+    rasters = renderer.textRasterisations() - r0;
+    const long r1 = renderer.textRasterisations();
+    renderer.draw(*stage, vp);  // the frame after the zoom rests: sharp again
+    atRest = renderer.textRasterisations() - r1;
+    opened = std::max(opened, resources().fonts().handlesOpened() - h0);
+    openAtEnd = resources().fonts().openHandles();
+  }
+  state.counters["frame_ms"] = zoomMs;
+  state.counters["floor_ms"] = msPerFrame(renderer, *floorStage(), 20);
+  state.counters["rasters_zoom"] = static_cast<double>(rasters);
+  state.counters["rasters_rest"] = static_cast<double>(atRest);
+  state.counters["fonts_opened"] = static_cast<double>(opened);
+  state.counters["fonts_open"] = static_cast<double>(openAtEnd);
+}
+BENCHMARK(BM_ZoomingLabels)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
