@@ -5,8 +5,6 @@
 
 namespace app {
 
-atlasModule atlas;
-
 namespace {
 
 std::optional<int> wholeField(const nlohmann::json& entry, const char* key) {

@@ -16,27 +16,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/display/ImageSheet.h"
+
 namespace app {
 
-struct sheetFrame {
-  int x = 0;  // top-left of the stored pixels in the atlas image, pixels
-  int y = 0;
-  int width = 0;  // size of the stored pixels
-  int height = 0;
-  bool trimmed = false;  // the source fields are given
-  int sourceX = 0;
-  int sourceY = 0;
-  int sourceWidth = 0;
-  int sourceHeight = 0;
-  int untrimmedWidth() const { return trimmed ? sourceWidth : width; }
-  int untrimmedHeight() const { return trimmed ? sourceHeight : height; }
-};
-
-struct sheetDescription {
-  std::vector<sheetFrame> frames;
-  int sheetContentWidth = 0;  // size of the atlas image at this size class
-  int sheetContentHeight = 0;
-};
+// A table's frames are the engine's image-sheet frames: one frame type for the tables and for
+// drawing.
+using sheetFrame = eng::SheetFrame;
+using sheetDescription = eng::SheetDescription;
 
 class frameTable {
  public:
@@ -69,7 +56,8 @@ inline constexpr atlasName kIconsAtlas{"iconsData", "images/icons"};
 inline constexpr atlasName kModelVisualsAtlas{"modelVisualsDataA", "images/modelVisualsA"};
 inline constexpr atlasName kModelArrowsAtlas{"modelArrowsData", "images/modelArrows"};
 
-// Finds and keeps the frame tables of the resource folder. One instance, `atlas`.
+// Finds and keeps the frame tables of the resource folder. The app context holds the app's one
+// instance; frames are looked up through it (appContext::frameImage).
 class atlasModule {
  public:
   // Where the tables are read from. Forgets the tables read from an earlier folder, so table
@@ -90,7 +78,5 @@ class atlasModule {
   std::filesystem::path resourceDir_;
   std::map<std::string, std::unique_ptr<frameTable>, std::less<>> tables_;
 };
-
-extern atlasModule atlas;
 
 }  // namespace app

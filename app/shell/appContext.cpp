@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/atlas/atlasSheet.h"
 #include "app/shell/debugTree.h"
 #include "engine/base/Log.h"
 
@@ -35,7 +34,7 @@ std::shared_ptr<eng::ImageSheet> appContext::sheetFor(const atlasName& atlas) {
     sheets_[file] = nullptr;
     return nullptr;
   }
-  auto sheet = eng::ImageSheet::create(file, toSheetDescription(table->getSheet()));
+  auto sheet = eng::ImageSheet::create(file, table->getSheet());
   sheets_[file] = sheet;
   return sheet;
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/atlas/atlasSheet.h"
+#include "app/atlas/frameTable.h"
 #include "engine/display/Group.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/Resources.h"
@@ -31,7 +31,7 @@ class AtlasRender : public ::testing::Test {
   static constexpr int kSize = 400;
   void SetUp() override {
     stage->measurer = &resources;
-    app::atlas.setResourceDir(PENNYRISE_RESOURCE_DIR);
+    atlas.setResourceDir(PENNYRISE_RESOURCE_DIR);
     stage->anchorX = stage->anchorY = 0;
   }
   // Draws the stage over the clear colour and reads pixels from the canvas.
@@ -49,6 +49,24 @@ class AtlasRender : public ::testing::Test {
                            app::atlasModule::imageFile(atlas, sizeClass));
   }
 
+  // An atlas at a size class as the engine's image sheet with its table; both empty when the
+  // table is missing.
+  struct atlasSheet {
+    std::shared_ptr<eng::ImageSheet> sheet;
+    const app::frameTable* table = nullptr;
+    int frameNumber(std::string_view name) const {
+      return table != nullptr ? table->getFrameIndex(name).value_or(0) : 0;
+    }
+  };
+  atlasSheet openAtlasSheet(const app::atlasName& name, int sizeClass) {
+    const app::frameTable* table = atlas.getTable(name, sizeClass);
+    if (table == nullptr) return {};
+    return {
+        eng::ImageSheet::create(app::atlasModule::imageFile(name, sizeClass), table->getSheet()),
+        table};
+  }
+
+  app::atlasModule atlas;
   eng::Resources resources{PENNYRISE_RESOURCE_DIR};
   eng::HeadlessCanvas canvas{kSize, kSize};
   eng::StageRenderer renderer{canvas.renderer(), resources};
@@ -71,7 +89,7 @@ TEST_F(AtlasRender, TintedFramesTakeTheTint) {
     SCOPED_TRACE(c.frame);
     stage = eng::Group::create();
     stage->anchorX = stage->anchorY = 0;
-    const app::atlasSheet sheet = app::openAtlasSheet(c.atlas, 800);
+    const atlasSheet sheet = openAtlasSheet(c.atlas, 800);
     ASSERT_NE(sheet.table, nullptr);
     auto image = eng::SheetImage::create(stage.get(), sheet.sheet, sheet.frameNumber(c.frame));
     image->anchorX = image->anchorY = 0;
@@ -123,7 +141,7 @@ TEST_F(AtlasRender, TintedFramesTakeTheTint) {
 // The chevron at 1600 is stored 100 wide inside a picture 99 wide: it is drawn 99 wide, and its
 // stored pixels land one to one (not squeezed into 99 columns).
 TEST_F(AtlasRender, ChevronAt1600IsDrawnAtItsUntrimmedSize) {
-  const app::atlasSheet sheet = app::openAtlasSheet(app::kIconsAtlas, 1600);
+  const atlasSheet sheet = openAtlasSheet(app::kIconsAtlas, 1600);
   ASSERT_NE(sheet.table, nullptr);
   auto chevron = eng::SheetImage::create(stage.get(), sheet.sheet, sheet.frameNumber("chevron"));
   ASSERT_NE(chevron->frame(), nullptr);
@@ -149,7 +167,7 @@ TEST_F(AtlasRender, ChevronAt1600IsDrawnAtItsUntrimmedSize) {
 }
 
 TEST_F(AtlasRender, AFrameNameNotInTheAtlasDrawsNothing) {
-  const app::atlasSheet sheet = app::openAtlasSheet(app::kIconsAtlas, 800);
+  const atlasSheet sheet = openAtlasSheet(app::kIconsAtlas, 800);
   ASSERT_NE(sheet.table, nullptr);
   EXPECT_EQ(sheet.frameNumber("SalaryImage"), 0);
   auto none = eng::SheetImage::create(stage.get(), sheet.sheet, sheet.frameNumber("SalaryImage"));
@@ -162,7 +180,7 @@ TEST_F(AtlasRender, AFrameNameNotInTheAtlasDrawsNothing) {
       ASSERT_EQ(at(x, y).r, 255) << x << "," << y;
     }
   }
-  EXPECT_EQ(app::openAtlasSheet({"noSuchTable", "images/none"}, 800).sheet, nullptr);
+  EXPECT_EQ(openAtlasSheet({"noSuchTable", "images/none"}, 800).sheet, nullptr);
 }
 
 }  // namespace

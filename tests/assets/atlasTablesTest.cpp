@@ -28,9 +28,16 @@ const AtlasCase kAtlases[] = {
 
 class AtlasTables : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { app::atlas.setResourceDir(PENNYRISE_RESOURCE_DIR); }
+  static app::atlasModule& atlas() {
+    static app::atlasModule module = [] {
+      app::atlasModule m;
+      m.setResourceDir(PENNYRISE_RESOURCE_DIR);
+      return m;
+    }();
+    return module;
+  }
   static const app::frameTable& table(const char* name, int sizeClass) {
-    const app::frameTable* t = app::atlas.getTable(name, sizeClass);
+    const app::frameTable* t = atlas().getTable(name, sizeClass);
     if (t == nullptr) {
       ADD_FAILURE() << name << sizeClass << " is missing or malformed";
       static const app::frameTable empty;
