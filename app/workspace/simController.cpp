@@ -33,7 +33,7 @@ simControllerModule::simControllerModule(appContext& ctx) : ctx_(ctx) {
   eval = std::make_unique<evalModule>(&ctx.engine.services());
   theModel = std::make_shared<theModelFileModule>(*eval, ctx.engine.shared());
   ctx.engine.shared().set("theModel", theModel);
-  eng::setTheme("light");
+  eng::setTheme(ctx.engine, "light");
   run = std::make_unique<runModule>(&ctx.data);
 }
 

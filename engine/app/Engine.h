@@ -67,6 +67,9 @@ class Engine {
   // The fonts, image sizes and resource folder of this engine (the services' resource
   // folder); they measure the texts and images of its stage.
   Resources& resources() { return *resources_; }
+  // The name of the widget theme of this engine (see engine/widgets/Theme.h).
+  const std::string& widgetTheme() const { return widgetTheme_; }
+  void setWidgetTheme(std::string name) { widgetTheme_ = std::move(name); }
   SharedStore& shared() { return shared_; }
 
   SceneManager& scenes() { return *scenes_; }
@@ -111,6 +114,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   // Objects made outside the stage while this engine lives are measured by its resources.
   std::unique_ptr<MeasurerScope> measurerScope_;
+  std::string widgetTheme_ = "light";
   std::shared_ptr<Group> stage_;
   Clock clock_;
   Timers timers_;

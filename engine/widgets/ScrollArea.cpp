@@ -28,7 +28,7 @@ void ScrollArea::build(Engine& engine, const ScrollAreaOptions& options) {
   showScrollBar_ = !options.hideScrollBar;
   clip = Bounds{0, 0, viewWidth_, viewHeight_};
 
-  const ListLook& look = currentTheme().list;
+  const ListLook& look = currentTheme(*engine_).list;
   background_ = RectShape::create(this, 0, 0, viewWidth_, viewHeight_);
   background_->anchorX = 0;
   background_->anchorY = 0;
@@ -300,7 +300,7 @@ void ScrollArea::layoutScrollBar() {
   const bool moving = dragging_ || frameId_ != 0;
   scrollBar_->isVisible = showScrollBar_ && moving && extent > viewHeight_ && viewHeight_ > 0;
   if (!scrollBar_->isVisible) return;
-  const ListLook& look = currentTheme().list;
+  const ListLook& look = currentTheme(*engine_).list;
   const float minY = minScrollY();
   // Shorter by the overscroll, never below the minimum.
   const float over = offset_ > 0 ? offset_ : (offset_ < minY ? minY - offset_ : 0.0f);

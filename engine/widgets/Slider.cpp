@@ -40,7 +40,7 @@ std::shared_ptr<Slider> Slider::create(Engine& engine, Group* parent,
   s->onChange_ = options.onChange;
   if (parent != nullptr) parent->insertObject(s);
 
-  const SliderLook& look = currentTheme().slider;
+  const SliderLook& look = currentTheme(engine).slider;
   const float L = s->length_;
   const float r = std::max(1.0f, look.handleRadius * L);
   const float t = std::max(1.0f, look.trackThickness * L);

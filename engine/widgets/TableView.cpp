@@ -69,7 +69,7 @@ void TableView::drawRow(size_t index) {
   row.group->y = row.top;
   const float w = viewWidth();
   const float h = row.options.height;
-  const ListLook& look = currentTheme().list;
+  const ListLook& look = currentTheme(engine()).list;
 
   auto background = RectShape::create(row.group.get(), 0, 0, w, h);
   background->anchorX = 0;

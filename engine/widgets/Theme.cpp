@@ -1,5 +1,7 @@
 #include "engine/widgets/Theme.h"
 
+#include "engine/app/Engine.h"
+
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -20,8 +22,6 @@ Theme makeLight() {
   return t;
 }
 
-const Theme* gCurrent = nullptr;
-
 }  // namespace
 
 const Theme& lightTheme() {
@@ -29,15 +29,18 @@ const Theme& lightTheme() {
   return light;
 }
 
-bool setTheme(const std::string& name) {
+bool setTheme(Engine& engine, const std::string& name) {
   if (name == "light") {
-    gCurrent = &lightTheme();
+    engine.setWidgetTheme(name);
     return true;
   }
   logLine("Widget theme not found: " + name);
   return false;
 }
 
-const Theme& currentTheme() { return gCurrent != nullptr ? *gCurrent : lightTheme(); }
+const Theme& currentTheme(const Engine& engine) {
+  (void)engine.widgetTheme();  // "light" is the only theme there is
+  return lightTheme();
+}
 
 }  // namespace eng

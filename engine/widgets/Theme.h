@@ -1,7 +1,8 @@
 #pragma once
-// The look of the widgets. The app selects a theme once, before it builds any widget
-// (setTheme("light")); every widget takes its colours and proportions from the current theme
-// when it is made. Sizes are shares of a widget dimension, so one theme fits any content size.
+// The look of the widgets. The app selects a theme for its engine once, before it builds any
+// widget (setTheme(engine, "light")); every widget takes its colours and proportions from its
+// engine's theme when it is made. Each engine has its own choice. Sizes are shares of a widget
+// dimension, so one theme fits any content size.
 #include <string>
 
 #include "engine/display/Geometry.h"
@@ -39,8 +40,10 @@ struct Theme {
 // border; white lists with light grey separators.
 const Theme& lightTheme();
 
-// Makes the named theme current; false (and the current theme kept) for an unknown name.
-bool setTheme(const std::string& name);
-const Theme& currentTheme();
+class Engine;
+
+// Makes the named theme the engine's; false (and its theme kept) for an unknown name.
+bool setTheme(Engine& engine, const std::string& name);
+const Theme& currentTheme(const Engine& engine);
 
 }  // namespace eng

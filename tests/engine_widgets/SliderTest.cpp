@@ -177,15 +177,14 @@ TEST_F(SliderTest, ListenerMayRemoveTheSlider) {
 }
 
 TEST(ThemeTest, LightIsTheOnlyThemeAndUnknownNamesChangeNothing) {
-  LogCapture log;
-  EXPECT_TRUE(setTheme("light"));
-  EXPECT_EQ(currentTheme().name, "light");
-  EXPECT_FALSE(setTheme("dark"));
-  EXPECT_EQ(currentTheme().name, "light");
-  EXPECT_TRUE(log.contains("Widget theme not found: dark"));
+  HeadlessApp app{{}, {.width = 400, .height = 400}};
+  EXPECT_TRUE(setTheme(app.engine(), "light"));
+  EXPECT_EQ(currentTheme(app.engine()).name, "light");
+  EXPECT_FALSE(setTheme(app.engine(), "dark"));
+  EXPECT_EQ(currentTheme(app.engine()).name, "light");
+  EXPECT_TRUE(app.log().contains("Widget theme not found: dark"));
 
   // The slider takes its look from the theme: blue fill on a light track, white handle.
-  HeadlessApp app{{}, {.width = 400, .height = 400}};
   auto s = Slider::create(app.engine(), &app.stage(),
                           {.x = 200, .y = 200, .length = 300, .value = 50, .onChange = {}});
   const Color blue = Color::rgb255(42, 133, 250);
