@@ -35,6 +35,17 @@ std::shared_ptr<eng::ImageSheet> appContext::sheetFor(const atlasName& atlas) {
     return nullptr;
   }
   auto sheet = eng::ImageSheet::create(file, table->getSheet());
+  // The larger size classes hold the same frames at two and four times the pixels. A picture
+  // drawn larger than its pixels (scaled up, or zoomed into) is drawn from them instead of
+  // being magnified; their images are only read once a picture needs them.
+  for (int larger : {1600, 3200}) {
+    if (larger <= sizeClass()) continue;
+    if (const frameTable* sharper = atlas_.getTable(atlas, larger)) {
+      sheet->addSharperCopy(
+          eng::ImageSheet::create(atlasModule::imageFile(atlas, larger), sharper->getSheet()),
+          static_cast<float>(larger) / static_cast<float>(sizeClass()));
+    }
+  }
   sheets_[file] = sheet;
   return sheet;
 }

@@ -1,5 +1,6 @@
 #include "engine/display/ImageSheet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace eng {
@@ -15,6 +16,28 @@ std::shared_ptr<ImageSheet> ImageSheet::create(const std::string& file,
 const SheetFrame* ImageSheet::frame(int n) const {
   if (n < 1 || n > numFrames()) return nullptr;
   return &description_.frames[static_cast<size_t>(n - 1)];
+}
+
+void ImageSheet::addSharperCopy(std::shared_ptr<ImageSheet> sheet, float density) {
+  if (!sheet || !(density > 1) || sheet.get() == this) return;
+  auto at = std::find_if(sharper_.begin(), sharper_.end(),
+                         [&](const SharperCopy& c) { return c.density > density; });
+  sharper_.insert(at, {std::move(sheet), density});
+}
+
+const ImageSheet& ImageSheet::sheetFor(float magnification, float& density) const {
+  density = 1;
+  // Rounding in a transform must not switch sheets for a picture drawn at its own size.
+  constexpr float kTolerance = 1.01f;
+  if (!(magnification > kTolerance) || sharper_.empty()) return *this;
+  for (const SharperCopy& c : sharper_) {
+    if (c.density * kTolerance >= magnification) {
+      density = c.density;
+      return *c.sheet;
+    }
+  }
+  density = sharper_.back().density;
+  return *sharper_.back().sheet;
 }
 
 std::shared_ptr<SheetImage> SheetImage::create(Group* parent, std::shared_ptr<ImageSheet> sheet,

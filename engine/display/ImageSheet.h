@@ -40,9 +40,29 @@ class ImageSheet {
   // Frame n (from 1), or nullptr when out of range.
   const SheetFrame* frame(int n) const;
 
+  // A sharper copy of this sheet: the same pictures under the same frame numbers, stored at
+  // `density` times the pixels in each direction (2: twice as wide and as high). A frame
+  // drawn larger on screen than its own pixels is drawn from a sharper copy instead, scaled
+  // into the same rectangle; sizes, anchors and hits always keep to this sheet's frames.
+  struct SharperCopy {
+    std::shared_ptr<ImageSheet> sheet;
+    float density = 1;
+  };
+  // Copies of density 1 or less, or without a sheet, are ignored; the list stays ordered by
+  // density.
+  void addSharperCopy(std::shared_ptr<ImageSheet> sheet, float density);
+  const std::vector<SharperCopy>& sharperCopies() const { return sharper_; }
+
+  // The sheet to draw from when this sheet's pixels would be magnified `magnification` times
+  // on screen (screen pixels per stored pixel): this sheet up to a magnification of 1, else
+  // the least dense copy that needs no magnifying, else the densest copy. Returns the density
+  // of the chosen sheet (1 for this one) through `density`.
+  const ImageSheet& sheetFor(float magnification, float& density) const;
+
  private:
   std::string file_;
   SheetDescription description_;
+  std::vector<SharperCopy> sharper_;
 };
 
 // One frame of a sheet. Its rectangle is the frame's untrimmed size (or a given size, which

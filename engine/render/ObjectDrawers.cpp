@@ -100,16 +100,38 @@ void drawImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, floa
                    toSDL(img.fillColor, alpha));
 }
 
+// The frame is drawn from the sheet whose pixels suit its size on screen: a sheet with
+// sharper copies gives way to a denser one when its own pixels would be magnified. The
+// rectangle stays the frame's own; the chosen copy's frame is fitted into it.
 void drawSheetImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
   const auto& img = static_cast<const SheetImage&>(obj);
-  const SheetFrame* f = img.frame();
-  if (f == nullptr || f->width <= 0 || f->height <= 0) return;
-  SDL_Texture* tex = ctx.images.texture(img.sheet()->file());
+  const SheetFrame* own = img.frame();
+  if (own == nullptr || own->width <= 0 || own->height <= 0) return;
+  const float ownW = static_cast<float>(own->untrimmedWidth());
+  const float ownH = static_cast<float>(own->untrimmedHeight());
+  if (ownW <= 0 || ownH <= 0) return;
+
+  // Screen pixels per stored pixel, along the frame's longer-stretched axis.
+  const float magnification = std::max(std::hypot(m.a, m.b) * img.width() / ownW,
+                                       std::hypot(m.c, m.d) * img.height() / ownH);
+  float density = 1;
+  const ImageSheet* sheet = &img.sheet()->sheetFor(magnification, density);
+  const SheetFrame* f = sheet->frame(img.frameNumber());
+  SDL_Texture* tex = nullptr;
+  if (sheet != img.sheet().get() && f != nullptr && f->width > 0 && f->height > 0 &&
+      f->untrimmedWidth() > 0 && f->untrimmedHeight() > 0) {
+    tex = ctx.images.texture(sheet->file());
+  }
+  if (tex == nullptr) {  // no sharper copy needed, or it cannot be read: the frame's own sheet
+    sheet = img.sheet().get();
+    f = own;
+    tex = ctx.images.texture(sheet->file());
+  }
   if (tex == nullptr) return;
   int texW = 0;
   int texH = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
-  const SheetDescription& desc = img.sheet()->description();
+  const SheetDescription& desc = sheet->description();
   // Sheet units per texture pixel, when the file is not at the described size.
   const float sheetW =
       desc.sheetContentWidth > 0 ? static_cast<float>(desc.sheetContentWidth) : texW;
@@ -117,7 +139,6 @@ void drawSheetImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m,
       desc.sheetContentHeight > 0 ? static_cast<float>(desc.sheetContentHeight) : texH;
   const float uw = static_cast<float>(f->untrimmedWidth());
   const float uh = static_cast<float>(f->untrimmedHeight());
-  if (uw <= 0 || uh <= 0) return;
   // The stored pixels inside the untrimmed rectangle, cut to it where they overhang.
   const float offX = f->trimmed ? static_cast<float>(f->sourceX) : 0;
   const float offY = f->trimmed ? static_cast<float>(f->sourceY) : 0;

@@ -610,5 +610,80 @@ TEST_P(Render, ImageSizesAreReadFromTheHeader) {
   EXPECT_EQ(ImageObject::create(stage.get(), (dir / "a.jpg").string())->width(), 37);
 }
 
+TEST(ImageSheet, SharperCopyIsTheLeastDenseThatNeedsNoMagnifying) {
+  auto own = ImageSheet::create("own.png", {});
+  auto four = ImageSheet::create("four.png", {});
+  auto two = ImageSheet::create("two.png", {});
+  own->addSharperCopy(four, 4);
+  own->addSharperCopy(two, 2);
+  own->addSharperCopy(ImageSheet::create("same.png", {}), 1);  // not sharper: ignored
+  own->addSharperCopy(nullptr, 8);
+  ASSERT_EQ(own->sharperCopies().size(), 2u);
+  const struct {
+    float magnification;
+    const char* file;
+    float density;
+  } cases[] = {{0.25f, "own.png", 1}, {1, "own.png", 1},     {1.005f, "own.png", 1},
+               {1.5f, "two.png", 2},  {2.01f, "two.png", 2}, {2.5f, "four.png", 4},
+               {4, "four.png", 4},    {9, "four.png", 4}};
+  for (const auto& c : cases) {
+    float density = 0;
+    EXPECT_EQ(own->sheetFor(c.magnification, density).file(), c.file) << c.magnification;
+    EXPECT_EQ(density, c.density) << c.magnification;
+  }
+  float density = 0;
+  EXPECT_EQ(&two->sheetFor(3, density), two.get()) << "a sheet without copies draws itself";
+}
+
+// A 10x10 red frame with copies at twice (a green right half, trimmed) and four times (blue)
+// the pixels. Each picture keeps its own frame's rectangle, whichever copy it is drawn from.
+TEST_P(Render, FramesDrawnLargerThanTheirPixelsComeFromASharperCopy) {
+  writePNG(dir / "own.png", 12, 12, {{{1, 1, 10, 10}, {255, 0, 0, 255}}});
+  writePNG(dir / "two.png", 24, 24, {{{2, 2, 10, 20}, {0, 255, 0, 255}}});
+  writePNG(dir / "four.png", 44, 44, {{{2, 2, 40, 40}, {0, 0, 255, 255}}});
+  auto own = ImageSheet::create((dir / "own.png").string(), {{{1, 1, 10, 10}}, 12, 12});
+  own->addSharperCopy(ImageSheet::create((dir / "two.png").string(),
+                                         {{{2, 2, 10, 20, true, 10, 0, 20, 20}}, 24, 24}),
+                      2);
+  own->addSharperCopy(ImageSheet::create((dir / "four.png").string(), {{{2, 2, 40, 40}}, 44, 44}),
+                      4);
+  auto unreadable = ImageSheet::create((dir / "own.png").string(), {{{1, 1, 10, 10}}, 12, 12});
+  unreadable->addSharperCopy(
+      ImageSheet::create((dir / "missing.png").string(), {{{0, 0, 20, 20}}, 20, 20}), 2);
+
+  auto place = [&](const std::shared_ptr<ImageSheet>& sheet, float x, float y, float scale) {
+    auto img = SheetImage::create(stage.get(), sheet, 1);
+    img->x = x;
+    img->y = y;
+    img->xScale = img->yScale = scale;
+    return img;
+  };
+  place(own, 20, 20, 1);
+  place(own, 20, 60, 0.5f);
+  place(own, 60, 40, 2);  // spans 50..70: left half empty, right half green
+  place(own, 120, 40, 3);
+  auto sized = SheetImage::createSized(stage.get(), own, 1, 40, 40);
+  sized->x = 60;
+  sized->y = 120;
+  place(unreadable, 150, 150, 2);
+  LogCapture log;
+  capture();
+
+  const Probe probes[] = {
+      {20, 20, {255, 0, 0, 255}, "own size: own pixels"},
+      {20, 60, {255, 0, 0, 255}, "scaled down: own pixels"},
+      {66, 40, {0, 255, 0, 255}, "twice the size: the copy of twice the pixels"},
+      {54, 40, {0, 0, 0, 255}, "the copy's trimmed frame fitted into the same rectangle"},
+      {71, 40, {0, 0, 0, 255}, "the rectangle keeps the frame's own size"},
+      {120, 40, {0, 0, 255, 255}, "three times: the copy of four times the pixels"},
+      {134, 40, {0, 0, 255, 255}, "inside the 30 pixel rectangle"},
+      {136, 40, {0, 0, 0, 255}, "outside the 30 pixel rectangle"},
+      {60, 120, {0, 0, 255, 255}, "a frame given a larger size also"},
+      {150, 150, {255, 0, 0, 255}, "an unreadable copy falls back to the own sheet"},
+  };
+  for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what);
+  EXPECT_TRUE(log.contains("Image not found: " + (dir / "missing.png").string()));
+}
+
 }  // namespace
 }  // namespace eng
