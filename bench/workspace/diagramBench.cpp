@@ -22,6 +22,7 @@
 #include "app/shell/mainModule.h"
 #include "app/workspace/simControllerLoader.h"
 #include "app/workspace/visualManager.h"
+#include "bench/common/fillFloor.h"
 #include "engine/display/ImageObject.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/Resources.h"
@@ -61,12 +62,7 @@ struct diagramApp {
 };
 
 double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-         frames;
+  return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
 // Sizes the floor's image (an absolute path) outside any app.
@@ -75,31 +71,8 @@ eng::Resources& floorResources() {
   return resources;
 }
 
-// The floor: one full-screen image at its own size, written once per run.
 std::shared_ptr<eng::Group> floorStage() {
-  static const std::string file = [] {
-    const fs::path path =
-        fs::temp_directory_path() / ("diagram_bench_floor_" + std::to_string(getpid()) + ".png");
-    SDL_Surface* bg =
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int band = 0; band < 16; ++band) {
-      SDL_Rect r{0, band * kHeight / 16, kWidth, kHeight / 16};
-      SDL_FillRect(bg, &r, SDL_MapRGBA(bg->format, 240, static_cast<Uint8>(230 - band), 210, 255));
-    }
-    IMG_SavePNG(bg, path.c_str());
-    SDL_FreeSurface(bg);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove(
-          fs::temp_directory_path() / ("diagram_bench_floor_" + std::to_string(getpid()) + ".png"),
-          ec);
-    });
-    return path.string();
-  }();
-  auto stage = eng::Group::create();
-  stage->measurer = &floorResources();
-  eng::ImageObject::create(stage.get(), file, kWidth / 2.0f, kHeight / 2.0f);
-  return stage;
+  return bench::fillFloorStage(kWidth, kHeight, &floorResources());
 }
 
 void BM_UpdateVisual(benchmark::State& state) {

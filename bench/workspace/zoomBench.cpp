@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include "app/workspace/visualManager.h"
 #include "app/workspace/zoomModule.h"
+#include "bench/common/fillFloor.h"
 
 #include <filesystem>
 #include <string>
@@ -43,33 +44,12 @@ eng::HeadlessOptions phone() {
 }
 
 double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-         frames;
+  return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
 // The fill floor: one opaque full-screen image at its own size.
 double floorMs(eng::StageRenderer& r) {
-  namespace fs = std::filesystem;
-  const fs::path file =
-      fs::temp_directory_path() / ("zoom_bench_floor_" + std::to_string(getpid()) + ".png");
-  SDL_Surface* bg =
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int band = 0; band < 16; ++band) {
-    SDL_Rect rect{0, band * kHeight / 16, kWidth, kHeight / 16};
-    SDL_FillRect(bg, &rect, SDL_MapRGBA(bg->format, 240, static_cast<Uint8>(230 - band), 210, 255));
-  }
-  IMG_SavePNG(bg, file.c_str());
-  SDL_FreeSurface(bg);
-  auto stage = eng::Group::create();
-  eng::ImageObject::create(stage.get(), file.string(), kWidth / 2.0f, kHeight / 2.0f);
-  const double ms = msPerFrame(r, *stage, 20);
-  std::error_code ec;
-  fs::remove(file, ec);
-  return ms;
+  return msPerFrame(r, *bench::fillFloorStage(kWidth, kHeight, nullptr), 20);
 }
 
 void BM_DiagramPinch(benchmark::State& state) {
