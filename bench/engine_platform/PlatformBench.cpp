@@ -1,13 +1,12 @@
 // Figures of the desktop platform in a real window (run under Xvfb, see the README):
-// - the CPU an idle window costs over 5 s of wall time (getrusage, all threads);
-// - the time from starting the launcher binary to its first frame on screen.
+// the CPU an idle window costs over 5 s of wall time (getrusage, all threads). Start to first
+// frame of the real app is measured by bench/app (app_window_bench) at each content size.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "engine/app/Engine.h"
@@ -16,7 +15,6 @@
 #include "engine/platform/PlatformLoop.h"
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
-#include "tests/engine_window/Spawn.h"
 
 namespace {
 
@@ -76,39 +74,6 @@ BENCHMARK(BM_IdleWindowCpu)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// Process start to the first presented frame, as seen from outside (spawn to the launcher's
-// "first frame after" line) and as the launcher measures it from main().
-void BM_StartToFirstFrame(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "engP-bench-XXXXXX").string();
-  fs::path root = mkdtemp(pattern.data());
-  std::map<std::string, std::string> env{{"HOME", (root / "home").string()},
-                                         {"XDG_DATA_HOME", (root / "data").string()}};
-  const std::regex inside("first frame after ([0-9]+) ms");
-  double insideTotal = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    auto before = std::chrono::steady_clock::now();
-    spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--documents", (root / "docs").string()}, env,
-                                 "first frame after");
-    auto seen = std::chrono::steady_clock::now();
-    if (!r.sawText) {
-      state.SkipWithError(("no first frame: " + r.err).c_str());
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(seen - before).count());
-    std::smatch m;
-    if (std::regex_search(r.err, m, inside)) {
-      insideTotal += std::stod(m[1]);
-      ++runs;
-    }
-  }
-  if (runs > 0) state.counters["from_main_ms"] = insideTotal / runs;
-  std::error_code ec;
-  fs::remove_all(root, ec);
-}
-BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
