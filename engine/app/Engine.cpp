@@ -141,6 +141,16 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   drawnEvents_ = input_->eventCount();
 }
 
+const std::vector<SDL_Rect>* Engine::lastRedrawnParts() const {
+  if (!renderer_ || renderer_->lastRedrawnWhole()) return nullptr;
+  return &renderer_->lastRedrawnParts();
+}
+
+void Engine::requestWholeRedraw() {
+  dirty_ = true;
+  if (renderer_) renderer_->invalidate();
+}
+
 void Engine::releaseRenderer() {
   renderer_.reset();
   rendererFor_ = nullptr;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/SharedStore.h"
 #include "engine/base/SystemServices.h"
@@ -34,6 +35,7 @@
 #include "engine/timing/Transitions.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -100,7 +102,13 @@ class Engine {
   // a frame callback or a scene change.
   bool needsRedraw() const { return dirty_ || input_->eventCount() != drawnEvents_; }
   void requestRedraw() { dirty_ = true; }
-  // Clears and draws the stage through the display renderer; does not present.
+  // The next draw redraws the whole output, not only what changed: the window's pixels were
+  // lost (exposed, resized) or drawn over.
+  void requestWholeRedraw();
+  // The parts of the output the last draw redrew, or nullptr when it redrew all of it.
+  const std::vector<SDL_Rect>* lastRedrawnParts() const;
+  // Draws the stage through the display renderer (what changed since the last draw, where the
+  // output keeps its pixels); does not present.
   void draw(SDL_Renderer* renderer, const Viewport& viewport);
   // Drops the textures made for the renderer of the last draw. Call it before destroying that
   // SDL renderer: a new renderer may be given the same address.

@@ -111,8 +111,6 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     std::fprintf(stderr, "%s: %s\n", program.c_str(), window.error().c_str());
     return 1;
   }
-  if (!identity.icon.empty())
-    setWindowIconFromFile(window.window(), settings.resources / identity.icon);
   SdlServices services(settings);
   {
     Engine engine({opts.contentWidth, opts.contentHeight, &services});
@@ -138,6 +136,10 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
                     "%s: first frame after %.0f ms (%s renderer, %dx%d window, %dx%d pixels)",
                     program.c_str(), ms, window.rendererName().c_str(), ww, wh, pw, ph);
       logLine(line);
+      // The icon's artwork takes a while to decode and to hand to the window system; nobody
+      // sees a window's icon in its first frame, so it comes just after.
+      if (!identity.icon.empty())
+        setWindowIconFromFile(window.window(), settings.resources / identity.icon);
     });
     services.attachWindow(nullptr, {});
   }

@@ -49,9 +49,11 @@ bool PlatformLoop::dispatch(const PlatformEvent& event) {
       break;
     case PlatformEvent::Kind::Resized:
       refreshGeometry();
+      engine_.requestWholeRedraw();
       break;
     case PlatformEvent::Kind::Redraw:
       redraw_ = true;
+      engine_.requestWholeRedraw();
       break;
     case PlatformEvent::Kind::Quit:
       return false;
@@ -116,7 +118,7 @@ void PlatformLoop::run(const std::function<void()>& onFrameShown) {
       redraw_ = false;
       pacer_.frameStarted(msNow());
       window_.drawFrame(engine_, translator_.viewport());
-      SDL_RenderPresent(window_.renderer());
+      window_.present(engine_);
       if (onFrameShown) onFrameShown();
     }
   }

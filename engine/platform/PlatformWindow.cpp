@@ -161,6 +161,22 @@ void PlatformWindow::drawFrame(Engine& engine, const Viewport& viewport) {
   SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
 }
 
+void PlatformWindow::present(const Engine& engine) {
+  SDL_RendererInfo info{};
+  const std::vector<SDL_Rect>* parts = engine.lastRedrawnParts();
+  if (parts != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    // The software renderer draws into the window's surface; SDL_RenderPresent would hand the
+    // whole surface over.
+    SDL_RenderFlush(renderer_);
+    if (!parts->empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, parts->data(), static_cast<int>(parts->size()));
+    }
+    return;
+  }
+  SDL_RenderPresent(renderer_);
+}
+
 SDL_Surface* PlatformWindow::grabContent(Engine& engine, const Viewport& viewport) {
   drawFrame(engine, viewport);
   SDL_Rect area{static_cast<int>(viewport.offsetX), static_cast<int>(viewport.offsetY),

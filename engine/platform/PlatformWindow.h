@@ -49,6 +49,9 @@ class PlatformWindow {
   // Draws the engine's stage into the viewport and paints the bars around it black; does not
   // present.
   void drawFrame(Engine& engine, const Viewport& viewport);
+  // Shows the frame drawn last. Where the software renderer redrew only parts of the window,
+  // only those parts go to the window system.
+  void present(const Engine& engine);
   // Draws a frame and reads back the content area at full pixel resolution (bars left out),
   // as opaque RGB.
   // The caller frees the surface; nullptr when the renderer cannot read back.

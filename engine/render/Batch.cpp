@@ -10,15 +10,7 @@ void TriangleBatch::useTexture(SDL_Texture* texture) {
 }
 
 void TriangleBatch::flush() {
-  if (!indices_.empty()) {
-    if (texture_ != nullptr) {
-      // Vertex colours carry the tint here; the texture's own modulation must be neutral.
-      SDL_SetTextureColorMod(texture_, 255, 255, 255);
-      SDL_SetTextureAlphaMod(texture_, 255);
-    }
-    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-  }
+  if (!indices_.empty()) list_.triangles(texture_, vertices_, indices_);
   vertices_.clear();
   indices_.clear();
 }

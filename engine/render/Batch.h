@@ -1,15 +1,17 @@
 #pragma once
-// Collects triangles that share one texture (or none) and sends them to SDL in one
-// SDL_RenderGeometry call, when the texture changes or the frame asks for it.
+// Collects triangles that share one texture (or none) and writes them to the frame's draw list
+// as one command, when the texture changes or the frame asks for it.
 #include <SDL.h>
 
 #include <vector>
+
+#include "engine/render/DrawList.h"
 
 namespace eng {
 
 class TriangleBatch {
  public:
-  explicit TriangleBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit TriangleBatch(DrawList& list) : list_(list) {}
 
   // Flushes first when the texture differs from the one collected so far.
   void useTexture(SDL_Texture* texture);
@@ -28,7 +30,7 @@ class TriangleBatch {
   bool empty() const { return indices_.empty(); }
 
  private:
-  SDL_Renderer* renderer_;
+  DrawList& list_;
   SDL_Texture* texture_ = nullptr;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

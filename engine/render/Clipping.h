@@ -3,14 +3,17 @@
 // of its bounds on screen, cut to any clip already in force, for as long as the scope lives.
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/display/Geometry.h"
+#include "engine/render/DrawList.h"
 
 namespace eng {
 
 class ClipScope {
  public:
   // `clip` in the group's local space, m the group's local-to-pixel transform.
-  ClipScope(SDL_Renderer* renderer, const Bounds& clip, const Affine& m);
+  ClipScope(DrawList& list, const Bounds& clip, const Affine& m);
   ~ClipScope();  // puts the outer clip back
   ClipScope(const ClipScope&) = delete;
   ClipScope& operator=(const ClipScope&) = delete;
@@ -19,9 +22,8 @@ class ClipScope {
   bool visible() const { return visible_; }
 
  private:
-  SDL_Renderer* renderer_;
-  bool outerOn_ = false;
-  SDL_Rect outer_{0, 0, 0, 0};
+  DrawList& list_;
+  std::optional<SDL_Rect> outer_;
   bool set_ = false;
   bool visible_ = false;
 };

@@ -58,9 +58,7 @@ void DrawContext::texturedQuad(SDL_Texture* tex, const Affine& m, float x0, floa
                        static_cast<int>(std::lround((v1 - v0) * th))};
     if (geometryOnly)
       c.a = static_cast<Uint8>(std::lround(std::clamp(c.a * copyAlpha, 0.0f, 255.0f)));
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopyF(renderer, tex, &src, &dst);
+    list.copy(tex, src, dst, c);
     return;
   }
   batch.useTexture(tex);

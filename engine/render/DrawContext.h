@@ -5,10 +5,12 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/render/Batch.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/FinishedCache.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/LineCache.h"
 #include "engine/render/Resources.h"
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/Tessellation.h"
 #include "engine/render/TextCache.h"
 
@@ -20,15 +22,17 @@ float linearScale(const Affine& m);
 
 struct DrawContext {
   DrawContext(SDL_Renderer* r, Resources& res)
-      : renderer(r), batch(r), images(r, res), texts(r, res.fonts()), finished(r) {}
+      : renderer(r), batch(list), images(r, res), texts(r, res.fonts()), finished(r) {}
 
   SDL_Renderer* renderer;
+  DrawList list;  // what the frame draws, written down before it is drawn
   TriangleBatch batch;
   Tessellator tess;
   ImageCache images;
   TextCache texts;
   LineCache lines;
   FinishedCache finished;
+  ScaledCopies scaled;
 
   bool software = false;      // SDL's software renderer (with render targets)
   bool keepUnchanged = true;  // use finished copies there

@@ -91,10 +91,9 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
   if (same && (f.texture != nullptr || build(f, w, h))) {
     batch.discard();
-    SDL_SetTextureAlphaMod(f.texture, alphaMod);
-    const SDL_Rect dst{static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)), f.w,
-                       f.h};
-    SDL_RenderCopy(renderer_, f.texture, nullptr, &dst);
+    const SDL_FRect dst{std::round(dx), std::round(dy), static_cast<float>(f.w),
+                        static_cast<float>(f.h)};
+    ctx.list.copy(f.texture, {0, 0, f.w, f.h}, dst, {255, 255, 255, alphaMod});
     return;
   }
   if (!same) {

@@ -26,7 +26,7 @@ void drawGroup(DrawContext& ctx, const DisplayObject& obj, const Affine& m, floa
   }
   // Children inside the clip rectangle only; what was collected before is drawn unclipped.
   ctx.batch.flush();
-  const ClipScope scope(ctx.renderer, *group.clip, m);
+  const ClipScope scope(ctx.list, *group.clip, m);
   if (!scope.visible()) return;
   for (const auto& child : group.children()) ctx.drawObject(*child, m, alpha);
   ctx.batch.flush();

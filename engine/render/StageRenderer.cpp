@@ -1,5 +1,7 @@
 #include "engine/render/StageRenderer.h"
 
+#include <cstring>
+
 #include "engine/render/DrawContext.h"
 
 namespace eng {
@@ -25,17 +27,40 @@ StageRenderer::~StageRenderer() = default;
 void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   DrawContext& ctx = *ctx_;
   if (ctx.renderer == nullptr) return;
-  const SDL_Color c = toSDL(clearColor, 1);
-  SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(ctx.renderer, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(ctx.renderer);
-  SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
+  const SDL_Color clear = toSDL(clearColor, 1);
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(ctx.renderer, &width, &height) != 0) {
+    width = viewport.pixelWidth;
+    height = viewport.pixelHeight;
+  }
+  const bool sizeChanged = width != ctx.list.outputWidth() || height != ctx.list.outputHeight();
   const Affine toPixels{viewport.scale, 0, 0, viewport.scale, viewport.offsetX, viewport.offsetY};
+  ctx.list.begin(width, height, ctx.software);
   ctx.batch.discard();
   ctx.keepUnchanged = keepUnchanged;
   ctx.drawObject(root, toPixels, 1.0f);
   ctx.batch.flush();
   wantsSharpFrame_ = ctx.texts.takeSettleRequest();
+
+  Damage damage;
+  damage.whole = wholeNext_ || sizeChanged || !ctx.software || !redrawChangesOnly ||
+                 std::memcmp(&clear, &clearBefore_, sizeof clear) != 0;
+  if (!damage.whole) damage = findDamage(drawnBefore_, ctx.list);
+  if (damage.whole) {
+    ctx.list.replay(ctx.renderer, nullptr, clear, ctx.scaled);
+    lastArea_ = static_cast<long>(width) * height;
+    lastParts_.clear();
+  } else {
+    for (const SDL_Rect& part : damage.parts)
+      ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled);
+    lastArea_ = damage.area();
+    lastParts_ = damage.parts;
+  }
+  ctx.scaled.keepOnly(ctx.list);
+  wholeNext_ = false;
+  clearBefore_ = clear;
+  if (ctx.software && redrawChangesOnly) drawnBefore_ = drawnCommands(ctx.list);
   if (++frame_ % kSweepInterval == 0) {
     ctx.finished.sweep();
     ctx.texts.sweep();

@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/render/Damage.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Viewport.h"
 
@@ -25,8 +27,11 @@ class StageRenderer {
   StageRenderer(const StageRenderer&) = delete;
   StageRenderer& operator=(const StageRenderer&) = delete;
 
-  // Clears the whole output to the clear colour, draws the tree, does not present.
+  // Draws the tree over the clear colour, does not present. On the software renderer only the
+  // parts that changed since the previous draw are redrawn (see redrawChangesOnly).
   void draw(const DisplayObject& root, const Viewport& viewport);
+  // The next draw redraws the whole output (its pixels were lost or drawn over by others).
+  void invalidate() { wholeNext_ = true; }
   // True after a draw that showed a text scaled from an older rasterisation because its size
   // on screen was changing: draw one more frame once things rest, and it is sharp again.
   bool wantsSharpFrame() const { return wantsSharpFrame_; }
@@ -36,6 +41,16 @@ class StageRenderer {
   // textures (see FinishedCache.h). Off, every object is drawn from its triangles and batched
   // as on a hardware renderer.
   bool keepUnchanged = true;
+  // Software renderers only: the output keeps its pixels from one draw to the next (a window
+  // surface, a canvas), so a draw redraws just the parts where something changed. Off, every
+  // draw redraws the whole output.
+  bool redrawChangesOnly = true;
+
+  // Pixels the last draw redrew (the whole output's when it redrew everything).
+  long lastRedrawnArea() const { return lastArea_; }
+  // Whether the last draw redrew the whole output; if not, the parts it redrew (maybe none).
+  bool lastRedrawnWhole() const { return lastWhole_; }
+  const std::vector<SDL_Rect>& lastRedrawnParts() const { return lastParts_; }
 
   // How many times a text has been rasterised by this renderer.
   long textRasterisations() const;
@@ -46,6 +61,12 @@ class StageRenderer {
   std::unique_ptr<DrawContext> ctx_;
   unsigned frame_ = 0;
   bool wantsSharpFrame_ = false;
+  bool wholeNext_ = true;
+  std::vector<DrawnCommand> drawnBefore_;
+  SDL_Color clearBefore_{0, 0, 0, 0};
+  long lastArea_ = 0;
+  bool lastWhole_ = true;
+  std::vector<SDL_Rect> lastParts_;
 };
 
 }  // namespace eng

@@ -1,0 +1,231 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/ScaledCopies.h"
+#include "engine/render/TextureSerial.h"
+
+namespace eng {
+
+namespace {
+
+// FNV-1a over bytes: fast, and 64 bits leave no collision to fear between two frames.
+class Hasher {
+ public:
+  void add(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      h_ ^= p[i];
+      h_ *= 0x100000001b3ULL;
+    }
+  }
+  template <typename T>
+  void add(const T& value) {
+    add(&value, sizeof value);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
+
+// The whole pixels a copy lands on: its edges rounded, so a copy that only moves keeps its size.
+SDL_Rect wholePixels(const SDL_FRect& r) {
+  const int x0 = static_cast<int>(std::lround(r.x));
+  const int y0 = static_cast<int>(std::lround(r.y));
+  return {x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0,
+          static_cast<int>(std::lround(r.y + r.h)) - y0};
+}
+
+}  // namespace
+
+void DrawList::begin(int outputWidth, int outputHeight, bool software) {
+  width_ = outputWidth;
+  height_ = outputHeight;
+  software_ = software;
+  clip_.reset();
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+}
+
+// Sets the command's bounds from its pixel extent (a pixel of slack on each side), cut to its
+// clip and the output, and its clip state. False when it can touch no pixel.
+bool DrawList::finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax) {
+  if (!(xMin <= xMax && yMin <= yMax)) return false;  // also catches not-a-number
+  constexpr float kLimit = 1e8f;                      // keeps the casts below defined
+  xMin = std::clamp(xMin, -kLimit, kLimit);
+  yMin = std::clamp(yMin, -kLimit, kLimit);
+  xMax = std::clamp(xMax, -kLimit, kLimit);
+  yMax = std::clamp(yMax, -kLimit, kLimit);
+  const int x0 = static_cast<int>(std::floor(xMin)) - 1;
+  const int y0 = static_cast<int>(std::floor(yMin)) - 1;
+  const int x1 = static_cast<int>(std::ceil(xMax)) + 1;
+  const int y1 = static_cast<int>(std::ceil(yMax)) + 1;
+  SDL_Rect area{0, 0, width_, height_};
+  if (clip_) {
+    cmd.clipped = true;
+    cmd.clip = *clip_;
+    if (!intersect(area, *clip_, area)) return false;
+  }
+  const SDL_Rect extent{x0, y0, x1 - x0, y1 - y0};
+  return intersect(extent, area, cmd.bounds);
+}
+
+void DrawList::triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                         const std::vector<int>& indices) {
+  if (indices.empty() || vertices.empty()) return;
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Triangles;
+  cmd.texture = texture;
+  cmd.serial = textureSerial(texture);
+  float xMin = vertices[0].position.x;
+  float yMin = vertices[0].position.y;
+  float xMax = xMin;
+  float yMax = yMin;
+  for (const SDL_Vertex& v : vertices) {
+    xMin = std::min(xMin, v.position.x);
+    yMin = std::min(yMin, v.position.y);
+    xMax = std::max(xMax, v.position.x);
+    yMax = std::max(yMax, v.position.y);
+  }
+  if (!finish(cmd, xMin, yMin, xMax, yMax)) return;
+  cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+  cmd.vertexCount = static_cast<std::uint32_t>(vertices.size());
+  cmd.firstIndex = static_cast<std::uint32_t>(indices_.size());
+  cmd.indexCount = static_cast<std::uint32_t>(indices.size());
+  vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+  indices_.insert(indices_.end(), indices.begin(), indices.end());
+  Hasher h;
+  h.add(cmd.kind);
+  h.add(cmd.serial);
+  h.add(cmd.clipped);
+  if (cmd.clipped) h.add(cmd.clip);
+  for (const SDL_Vertex& v : vertices) {
+    h.add(v.position);
+    h.add(v.color);
+    h.add(v.tex_coord);
+  }
+  h.add(indices.data(), indices.size() * sizeof(int));
+  cmd.hash = h.value();
+  commands_.push_back(cmd);
+}
+
+void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                    SDL_Color mod) {
+  if (texture == nullptr || mod.a == 0 || src.w <= 0 || src.h <= 0) return;
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Copy;
+  cmd.texture = texture;
+  cmd.serial = textureSerial(texture);
+  cmd.src = src;
+  cmd.dst = dst;
+  cmd.mod = mod;
+  if (software_) {
+    cmd.dstPx = wholePixels(dst);
+    if (cmd.dstPx.w <= 0 || cmd.dstPx.h <= 0) return;
+    cmd.scaled = cmd.dstPx.w != src.w || cmd.dstPx.h != src.h;
+    cmd.clipExact = !cmd.scaled || ScaledCopies::fits(cmd.dstPx.w, cmd.dstPx.h);
+    if (!finish(cmd, static_cast<float>(cmd.dstPx.x), static_cast<float>(cmd.dstPx.y),
+                static_cast<float>(cmd.dstPx.x + cmd.dstPx.w),
+                static_cast<float>(cmd.dstPx.y + cmd.dstPx.h))) {
+      return;
+    }
+  } else if (!finish(cmd, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) {
+    return;
+  }
+  Hasher h;
+  h.add(cmd.kind);
+  h.add(cmd.serial);
+  h.add(cmd.clipped);
+  if (cmd.clipped) h.add(cmd.clip);
+  h.add(src);
+  if (software_) {
+    h.add(cmd.dstPx);
+  } else {
+    h.add(dst);
+  }
+  h.add(mod);
+  cmd.hash = h.value();
+  commands_.push_back(cmd);
+}
+
+void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear,
+                      ScaledCopies& scaled) const {
+  // The clip SDL holds, to set it only when it changes.
+  std::optional<SDL_Rect> current;
+  auto useClip = [&](const std::optional<SDL_Rect>& want) {
+    const bool same = current.has_value() == want.has_value() &&
+                      (!want || std::memcmp(&*current, &*want, sizeof(SDL_Rect)) == 0);
+    if (same) return;
+    SDL_RenderSetClipRect(renderer, want ? &*want : nullptr);
+    current = want;
+  };
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+  if (region != nullptr) {
+    useClip(*region);
+    SDL_RenderFillRect(renderer, region);
+  } else {
+    SDL_RenderClear(renderer);
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+
+  for (const DrawCommand& cmd : commands_) {
+    std::optional<SDL_Rect> want;
+    if (region != nullptr) {
+      SDL_Rect cut;
+      if (!intersect(cmd.bounds, *region, cut)) continue;
+      want = *region;
+      if (cmd.clipped && !intersect(cmd.clip, *region, *want)) continue;
+    } else if (cmd.clipped) {
+      want = cmd.clip;
+    }
+    if (cmd.kind == DrawCommand::Kind::Triangles) {
+      useClip(want);
+      if (cmd.texture != nullptr) {
+        // Vertex colours carry the tint here; the texture's own modulation must be neutral.
+        SDL_SetTextureColorMod(cmd.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(cmd.texture, 255);
+      }
+      SDL_RenderGeometry(renderer, cmd.texture, vertices_.data() + cmd.firstVertex,
+                         static_cast<int>(cmd.vertexCount), indices_.data() + cmd.firstIndex,
+                         static_cast<int>(cmd.indexCount));
+      continue;
+    }
+    if (!software_) {
+      useClip(want);
+      SDL_SetTextureColorMod(cmd.texture, cmd.mod.r, cmd.mod.g, cmd.mod.b);
+      SDL_SetTextureAlphaMod(cmd.texture, cmd.mod.a);
+      SDL_RenderCopyF(renderer, cmd.texture, &cmd.src, &cmd.dst);
+      continue;
+    }
+    SDL_Texture* texture = cmd.texture;
+    const SDL_Rect* src = &cmd.src;
+    if (cmd.scaled && cmd.clipExact) {
+      bool made = false;
+      if (SDL_Texture* once = scaled.get(renderer, cmd, made)) {
+        texture = once;
+        src = nullptr;
+      }
+      if (made) {  // making it switched the render target and back, which resets SDL's clip
+        current.reset();
+        SDL_RenderSetClipRect(renderer, nullptr);
+      }
+    }
+    useClip(want);
+    SDL_SetTextureColorMod(texture, cmd.mod.r, cmd.mod.g, cmd.mod.b);
+    SDL_SetTextureAlphaMod(texture, cmd.mod.a);
+    SDL_RenderCopy(renderer, texture, src, &cmd.dstPx);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// The SDL drawing of one frame, written down before it is done: triangles and texture copies,
+// each with the clip rectangle it is drawn under, the pixels it may touch and a hash of
+// everything that decides those pixels. Two frames' lists compared tell which parts of the
+// output changed (see Damage.h); replaying a list under a clip redraws just such a part.
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace eng {
+
+class ScaledCopies;
+
+struct DrawCommand {
+  enum class Kind : std::uint8_t { Triangles, Copy };
+  Kind kind = Kind::Triangles;
+  SDL_Texture* texture = nullptr;  // none: coloured triangles
+  std::uint64_t serial = 0;        // the texture's (see TextureSerial.h)
+  // Triangles: ranges of the list's vertices and indices.
+  std::uint32_t firstVertex = 0;
+  std::uint32_t vertexCount = 0;
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  // Copy: texels, destination and colour and alpha modulation.
+  SDL_Rect src{0, 0, 0, 0};
+  SDL_FRect dst{0, 0, 0, 0};   // on hardware renderers
+  SDL_Rect dstPx{0, 0, 0, 0};  // on the software renderer: whole pixels
+  SDL_Color mod{255, 255, 255, 255};
+  // A software copy drawn at another size than its texels: drawn from a copy scaled once (when
+  // it fits the scaled-copy limits) so that a clipped redraw puts every pixel where a whole one
+  // does; otherwise it must be redrawn whole (see clipExact).
+  bool scaled = false;
+  bool clipExact = true;
+  bool clipped = false;
+  SDL_Rect clip{0, 0, 0, 0};
+  SDL_Rect bounds{0, 0, 0, 0};  // the pixels it may touch, within its clip
+  std::uint64_t hash = 0;       // equal hashes draw equal pixels
+};
+
+class DrawList {
+ public:
+  // Starts an empty list for an output of w x h pixels; software: SDL's software renderer.
+  void begin(int outputWidth, int outputHeight, bool software);
+
+  // The clip rectangle in pixels (none: the whole output) for the commands that follow.
+  void setClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
+  const std::optional<SDL_Rect>& clip() const { return clip_; }
+
+  void triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                 const std::vector<int>& indices);
+  // Copies the texels src of the texture onto dst (pixels), modulated by mod.
+  void copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
+
+  const std::vector<DrawCommand>& commands() const { return commands_; }
+  int outputWidth() const { return width_; }
+  int outputHeight() const { return height_; }
+
+  // Draws the list: the whole output, or only `region` (cleared first, and every command
+  // drawn under it). Scaled software copies come from `scaled`.
+  void replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear,
+              ScaledCopies& scaled) const;
+
+ private:
+  bool finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax);
+
+  int width_ = 0;
+  int height_ = 0;
+  bool software_ = false;
+  std::optional<SDL_Rect> clip_;
+  std::vector<DrawCommand> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace eng

@@ -1,0 +1,235 @@
+// Redrawing only what changed must give the very pixels of a whole redraw. Two renderers draw
+// the same stage frame after frame, one into a canvas it redraws in part, the other redrawing
+// its canvas whole; after every change of the stage the canvases are compared pixel for pixel,
+// and a small change must cost a small part of the output.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/display/Group.h"
+#include "engine/display/ImageObject.h"
+#include "engine/display/ImageSheet.h"
+#include "engine/display/LineShape.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/StageRenderer.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 320;
+constexpr int kH = 480;
+
+// A noisy background (so a texel off shows) and a two-frame atlas with holes and soft edges.
+void writeFixtures(const fs::path& dir) {
+  SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormat(0, 97, 131, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<Uint32*>(bg->pixels);
+  for (int y = 0; y < bg->h; ++y) {
+    for (int x = 0; x < bg->w; ++x) {
+      const auto v = static_cast<Uint8>((x * 37 + y * 91 + (x * y) % 53) & 0xFF);
+      px[y * (bg->pitch / 4) + x] =
+          SDL_MapRGBA(bg->format, v, static_cast<Uint8>(255 - v), static_cast<Uint8>(v / 2), 200);
+    }
+  }
+  IMG_SavePNG(bg, (dir / "bg.png").string().c_str());
+  SDL_FreeSurface(bg);
+  SDL_Surface* at = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* ap = static_cast<Uint32*>(at->pixels);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const int cx = x % 32 - 16;
+      const int cy = y - 16;
+      const int d2 = cx * cx + cy * cy;
+      const Uint8 a = d2 < 100 ? 255 : d2 < 196 ? static_cast<Uint8>(255 - (d2 - 100) * 2) : 0;
+      ap[y * (at->pitch / 4) + x] =
+          SDL_MapRGBA(at->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 8), 120, a);
+    }
+  }
+  IMG_SavePNG(at, (dir / "atlas.png").string().c_str());
+  SDL_FreeSurface(at);
+}
+
+class PartialRedraw : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("partial_redraw_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    writeFixtures(dir);
+    for (StageRenderer* r : {&partial, &whole}) {
+      r->keepUnchanged = GetParam();
+      r->clearColor = {1, 1, 1, 1};
+    }
+    whole.redrawChangesOnly = false;
+    stage->measurer = &resources;
+    stage->anchorX = stage->anchorY = 0;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Draws a frame with both renderers and compares the canvases.
+  void drawAndCompare(const std::string& what) {
+    partial.draw(*stage, {1, 0, 0, kW, kH});
+    whole.draw(*stage, {1, 0, 0, kW, kH});
+    const SDL_Surface* a = partialCanvas.surface();
+    const SDL_Surface* b = wholeCanvas.surface();
+    for (int y = 0; y < kH; ++y) {
+      const auto* ra =
+          static_cast<const Uint32*>(a->pixels) + static_cast<ptrdiff_t>(y) * (a->pitch / 4);
+      const auto* rb =
+          static_cast<const Uint32*>(b->pixels) + static_cast<ptrdiff_t>(y) * (b->pitch / 4);
+      if (std::memcmp(ra, rb, sizeof(Uint32) * kW) == 0) continue;
+      int x = 0;
+      while (ra[x] == rb[x]) ++x;
+      ADD_FAILURE() << what << ": first differing pixel at (" << x << ", " << y << "): " << std::hex
+                    << ra[x] << " redrawn in part, " << rb[x] << " redrawn whole";
+      return;
+    }
+  }
+
+  fs::path dir;
+  Resources resources{PENNYRISE_RESOURCE_DIR};
+  HeadlessCanvas partialCanvas{kW, kH};
+  HeadlessCanvas wholeCanvas{kW, kH};
+  StageRenderer partial{partialCanvas.renderer(), resources};
+  StageRenderer whole{wholeCanvas.renderer(), resources};
+  std::shared_ptr<Group> stage = Group::create();
+};
+
+TEST_P(PartialRedraw, EveryKindOfChangeLooksAsAWholeRedraw) {
+  // A background stretched over the whole stage, so every part redrawn cuts a scaled image.
+  auto bg = ImageObject::createSized(stage.get(), (dir / "bg.png").string(), kW, kH);
+  bg->x = kW / 2.0f;
+  bg->y = kH / 2.0f;
+  SheetDescription desc;
+  desc.frames.push_back({0, 0, 32, 32, false, 0, 0, 32, 32});
+  desc.frames.push_back({32, 0, 32, 32, false, 0, 0, 32, 32});
+  desc.sheetContentWidth = 64;
+  desc.sheetContentHeight = 32;
+  auto sheet = ImageSheet::create((dir / "atlas.png").string(), desc);
+  auto dot = SheetImage::create(stage.get(), sheet, 1);
+  dot->x = 60.3f;
+  dot->y = 70.6f;
+  dot->setScale(2.37f);
+  auto spinner = SheetImage::create(stage.get(), sheet, 2);
+  spinner->x = 200;
+  spinner->y = 90;
+  spinner->rotation = 30;
+  auto label = TextObject::create(stage.get(), "Year 1", 160, 200, "RobotoCondensed-Regular", 28);
+  label->setFillColor({0.1f, 0.1f, 0.3f, 1});
+  auto bar = RectShape::create(stage.get(), 40, 300, 10, 24);
+  bar->anchorX = 0;
+  bar->setFillColor({0.9f, 0.5f, 0.1f, 1});
+  auto box = RoundedRectShape::create(stage.get(), 240, 380, 90, 60, 12);
+  box->setFillColor({0.2f, 0.6f, 0.3f, 0.7f});
+  box->strokeWidth = 3;
+  box->setStrokeColor({0, 0, 0, 1});
+  auto window = Group::create(stage.get());
+  window->clip = Bounds{20, 400, 140, 470};
+  auto slider = CircleShape::create(window.get(), 30, 435, 18);
+  slider->setFillColor({0.3f, 0.3f, 0.9f, 1});
+  auto line = LineShape::create(stage.get(), {20, 240}, {60, 260});
+  line->strokeWidth = 4;
+  line->setStrokeColor({0.8f, 0.1f, 0.1f, 1});
+  drawAndCompare("first frame");
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool small;  // expected to redraw well under the whole output
+  };
+  const std::vector<Step> steps = {
+      {"nothing changes", [] {}, true},
+      {"the bar grows", [&] { bar->setWidth(57.5f); }, true},
+      {"the bar grows again", [&] { bar->setWidth(103.25f); }, true},
+      {"the label fades", [&] { label->alpha = 0.45f; }, true},
+      {"the label says another thing of its size", [&] { label->setText("Year 2"); }, true},
+      {"the label grows", [&] { label->setText("Year 10 of 10"); }, true},
+      {"a scaled frame moves by a fraction", [&] { dot->x += 13.4f; }, true},
+      {"a scaled frame is tinted",
+       [&] {
+         dot->setFillColor({1, 0.5f, 0.5f, 1});
+       },
+       true},
+      {"a rotated frame turns", [&] { spinner->rotation = 47; }, true},
+      {"the line grows",
+       [&] {
+         line->append({110, 230});
+       },
+       true},
+      {"the line grows again",
+       [&] {
+         line->append({150, 270});
+       },
+       true},
+      {"a child slides inside its clip", [&] { slider->x = 95.5f; }, true},
+      {"the child slides past the clip", [&] { slider->x = 150; }, true},
+      {"the clip moves", [&] { window->y = -12; }, true},
+      {"an object is hidden", [&] { box->isVisible = false; }, true},
+      {"and shown again", [&] { box->isVisible = true; }, true},
+      {"an object goes to the front", [&] { dot->toFront(); }, false},
+      {"an object is removed", [&] { spinner->removeSelf(); }, true},
+      {"a new object comes", [&] { CircleShape::create(stage.get(), 280, 40, 25); }, true},
+      {"the background is tinted",
+       [&] {
+         bg->setFillColor({0.8f, 0.9f, 1, 1});
+       },
+       false},
+      {"two far apart things change",
+       [&] {
+         bar->setWidth(20);
+         box->rotation = 10;
+       },
+       true},
+  };
+  for (const Step& step : steps) {
+    // A changed object becomes a finished copy in the frame after: let that happen first.
+    drawAndCompare(std::string("before: ") + step.what);
+    step.change();
+    drawAndCompare(step.what);
+    if (step.small) {
+      std::string parts;
+      for (const SDL_Rect& r : partial.lastRedrawnParts()) {
+        parts += " " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) +
+                 "x" + std::to_string(r.h);
+      }
+      EXPECT_LT(partial.lastRedrawnArea(), kW * kH / 3) << step.what << ", redrawn:" << parts;
+    }
+  }
+  // Nothing changed since the last frame: nothing is redrawn (but for objects that have just
+  // become finished copies, in the first frame after their change).
+  drawAndCompare("a repeated frame");
+  drawAndCompare("another repeated frame");
+  EXPECT_EQ(partial.lastRedrawnArea(), 0);
+}
+
+TEST_P(PartialRedraw, InvalidatingOrAnotherClearColourRedrawsTheWholeOutput) {
+  auto dot = CircleShape::create(stage.get(), 100, 100, 20);
+  drawAndCompare("first frame");
+  drawAndCompare("second frame");
+  drawAndCompare("third frame");
+  EXPECT_EQ(partial.lastRedrawnArea(), 0);
+  // Something else drew over the canvas: only a whole redraw mends it.
+  SDL_Renderer* r = partialCanvas.renderer();
+  SDL_SetRenderDrawColor(r, 255, 0, 0, 255);
+  SDL_RenderClear(r);
+  partial.invalidate();
+  drawAndCompare("after invalidate");
+  EXPECT_EQ(partial.lastRedrawnArea(), kW * kH);
+  partial.clearColor = whole.clearColor = {0, 0, 0, 1};
+  drawAndCompare("another clear colour");
+  EXPECT_EQ(partial.lastRedrawnArea(), kW * kH);
+}
+
+INSTANTIATE_TEST_SUITE_P(FinishedCopies, PartialRedraw, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Kept" : "Triangles"; });
+
+}  // namespace
+}  // namespace eng
