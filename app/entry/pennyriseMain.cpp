@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
   identity.title = "Pennyrise";
   identity.folder = "pennyrise";
   identity.icon = "iTunesArtwork.png";  // the app icon artwork, 1024 pixels square
+  identity.firstImages = [](int contentWidth, int /*contentHeight*/) {
+    return std::vector<std::string>{app::mainModule::backgroundFile(contentWidth)};
+  };
   identity.usage.synopsis = app::modelRunUsageSynopsis();
   identity.usage.options =
       "  --debug-tree FILE write the display tree (names, texts, bounds, shown) as JSON to\n"

@@ -31,13 +31,22 @@ void registerScenes(appContext& ctx) {
   scenes.registerScene(appNameOverlay::kName, [c] { return std::make_unique<appNameOverlay>(*c); });
 }
 
+}  // namespace
+
+std::string mainModule::backgroundFile(int contentWidth) {
+  return "images/" + std::to_string(scaleManagerModule::sizeClassFor(contentWidth)) +
+         "plainPaper.jpg";
+}
+
+namespace {
+
 void layBackground(appContext& ctx) {
   auto background = eng::Group::create();
   background->name = "background";
   auto white = eng::RectShape::create(background.get(), ctx.W / 2, ctx.H / 2, ctx.W, ctx.H);
   white->setFillColor({1, 1, 1, 1});
   white->name = "background.white";
-  const std::string file = "images/" + std::to_string(ctx.sizeClass()) + "plainPaper.jpg";
+  const std::string file = mainModule::backgroundFile(static_cast<int>(ctx.W));
   auto paper = eng::ImageObject::createSized(background.get(), file, ctx.W, ctx.H);
   paper->x = ctx.W / 2;
   paper->y = ctx.H / 2;

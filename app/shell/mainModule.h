@@ -48,6 +48,8 @@ class mainModule {
   static appContext& start(eng::Engine& engine, const startHooks& hooks = {});
   // The entry for the launcher or the headless harness.
   static eng::AppEntry entry(startHooks hooks = {});
+  // The background paper's image for a content width (its size class's).
+  static std::string backgroundFile(int contentWidth);
 };
 
 }  // namespace app

@@ -146,6 +146,10 @@ const std::vector<SDL_Rect>* Engine::lastRedrawnParts() const {
   return &renderer_->lastRedrawnParts();
 }
 
+void Engine::usePrefetchedImages(std::shared_ptr<ImagePrefetch> prefetch) {
+  resources_->setPrefetch(std::move(prefetch));
+}
+
 void Engine::requestWholeRedraw() {
   dirty_ = true;
   if (renderer_) renderer_->invalidate();

@@ -41,6 +41,7 @@ namespace eng {
 
 struct Viewport;
 class StageRenderer;
+class ImagePrefetch;
 class AlertView;
 class Resources;
 
@@ -105,6 +106,8 @@ class Engine {
   // The next draw redraws the whole output, not only what changed: the window's pixels were
   // lost (exposed, resized) or drawn over.
   void requestWholeRedraw();
+  // Pictures being decoded ahead of their first use (see ImagePrefetch.h).
+  void usePrefetchedImages(std::shared_ptr<ImagePrefetch> prefetch);
   // The parts of the output the last draw redrew, or nullptr when it redrew all of it.
   const std::vector<SDL_Rect>* lastRedrawnParts() const;
   // Draws the stage through the display renderer (what changed since the last draw, where the

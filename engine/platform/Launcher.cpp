@@ -17,6 +17,7 @@
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
 #include "engine/platform/WindowIcon.h"
+#include "engine/render/ImagePrefetch.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +81,15 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     return 2;
   };
   if (!environmentOffersDisplay(env)) return noDisplay();
+  const fs::path resources =
+      findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
+  std::shared_ptr<ImagePrefetch> prefetch;
+  if (identity.firstImages) {
+    std::vector<fs::path> files;
+    for (const std::string& file : identity.firstImages(opts.contentWidth, opts.contentHeight))
+      files.push_back(resources / file);
+    prefetch = std::make_shared<ImagePrefetch>(std::move(files));
+  }
   VideoSubsystem video;
   if (!video.ok()) {
     if (!environmentChoosesVideoDriver(env)) return noDisplay();
@@ -95,7 +105,7 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
   settings.environment = opts.phone ? "simulator" : "device";
   settings.targetStore = "none";
   settings.documents = findDocumentsDir(env, identity.folder, opts.documents);
-  settings.resources = findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
+  settings.resources = resources;
   settings.pictures = findPicturesDir(env);
   settings.capturePrefix = identity.title;
   std::error_code ec;
@@ -114,6 +124,7 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
   SdlServices services(settings);
   {
     Engine engine({opts.contentWidth, opts.contentHeight, &services});
+    engine.usePrefetchedImages(prefetch);
     EventTranslator translator(opts.contentWidth, opts.contentHeight, opts.phone);
     PlatformLoop loop(engine, window, translator);
     services.attachWindow(window.window(),

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop launcher: reads the command line, finds the folders, opens the window, runs the
 // app's entry module on a fresh engine and then the main loop.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/platform/LaunchOptions.h"
@@ -13,6 +15,9 @@ struct AppIdentity {
   std::string folder;  // the documents folder's name under the user's data folder
   std::string icon;    // the window icon's image, relative to the resource folder; may be empty
   AppUsage usage;      // the app's own lines in --help
+  // The images (relative to the resource folder) the first screen shows at a content size:
+  // decoded while the window opens.
+  std::function<std::vector<std::string>(int contentWidth, int contentHeight)> firstImages;
 };
 
 // Returns the process's exit code: 0 after a normal end, 2 for a bad command line or when no

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/ImagePrefetch.h"
 #include "engine/render/Resources.h"
 
 namespace eng {
@@ -16,7 +17,11 @@ ImageCache::~ImageCache() {
 SDL_Texture* ImageCache::texture(const std::string& file) {
   auto it = textures_.find(file);
   if (it != textures_.end()) return it->second;
-  SDL_Texture* tex = IMG_LoadTexture(renderer_, resources_.path(file).string().c_str());
+  SDL_Surface* picture = resources_.takePrefetched(file);
+  if (picture == nullptr) picture = decodeImageFile(resources_.path(file));
+  SDL_Texture* tex =
+      picture != nullptr ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
+  if (picture != nullptr) SDL_FreeSurface(picture);
   if (tex != nullptr) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/ImageHeader.h"
+#include "engine/render/ImagePrefetch.h"
 #include "engine/render/TextWrapping.h"
 
 namespace eng {
@@ -18,6 +19,10 @@ Resources::Resources(std::filesystem::path dir)
       })) {}
 
 Resources::~Resources() = default;
+
+SDL_Surface* Resources::takePrefetched(const std::string& file) {
+  return prefetch_ ? prefetch_->take(path(file)) : nullptr;
+}
 
 std::filesystem::path Resources::path(const std::string& file) const {
   std::filesystem::path p(file);

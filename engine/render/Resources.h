@@ -9,9 +9,12 @@
 
 #include "engine/display/Measurer.h"
 
+struct SDL_Surface;
+
 namespace eng {
 
 class FontLibrary;
+class ImagePrefetch;
 
 class Resources : public Measurer {
  public:
@@ -34,6 +37,10 @@ class Resources : public Measurer {
   // Read from the file's header once per file (decoded only for formats without a header
   // reader); a missing file logs "Image not found: <file>" once.
   std::optional<ImageSize> imageSize(const std::string& file) override;
+  // Pictures decoded ahead of their first use, while the app starts (may be null).
+  void setPrefetch(std::shared_ptr<ImagePrefetch> prefetch) { prefetch_ = std::move(prefetch); }
+  // The file's picture if it was decoded ahead (the caller frees it), else null.
+  SDL_Surface* takePrefetched(const std::string& file);
   // How many image files had to be decoded to learn their size.
   long imagesDecodedForSize() const { return decodedForSize_; }
 
@@ -42,6 +49,7 @@ class Resources : public Measurer {
   std::unique_ptr<FontLibrary> fonts_;
   std::map<std::string, std::optional<ImageSize>, std::less<>> imageSizes_;
   long decodedForSize_ = 0;
+  std::shared_ptr<ImagePrefetch> prefetch_;
 };
 
 }  // namespace eng

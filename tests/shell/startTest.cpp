@@ -112,6 +112,7 @@ TEST(StartTest, BackgroundIsWhiteThenThePaperOfTheSizeClassOverTheWholeContent) 
     ASSERT_TRUE(white != nullptr && paper != nullptr) << row.w;
     EXPECT_EQ(white->fillColor.r + white->fillColor.g + white->fillColor.b, 3) << row.w;
     EXPECT_EQ(paper->file(), row.paper) << row.w;
+    EXPECT_EQ(mainModule::backgroundFile(row.w), row.paper) << "what the launcher decodes ahead";
     EXPECT_TRUE(paper->loaded()) << row.paper;
     EXPECT_FLOAT_EQ(paper->alpha, 0.7f) << row.w;
     const eng::Bounds b = paper->contentBounds();

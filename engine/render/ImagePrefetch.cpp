@@ -1,0 +1,59 @@
+#include "engine/render/ImagePrefetch.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace eng {
+
+SDL_Surface* decodeImageFile(const std::filesystem::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (loaded == nullptr) return nullptr;
+  if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
+  // One pixel format for every image: the software renderer's own, so copies and scaled
+  // copies take its fast paths.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return argb;
+}
+
+ImagePrefetch::ImagePrefetch(std::vector<std::filesystem::path> files) {
+  for (std::filesystem::path& file : files) {
+    if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
+  }
+  // The loaders' one-time set-up is not thread-safe: done here, before the thread starts.
+  IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+  thread_ = std::thread([this] { run(); });
+}
+
+ImagePrefetch::~ImagePrefetch() {
+  if (thread_.joinable()) thread_.join();
+  for (auto& [file, surface] : decoded_) {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+  }
+}
+
+void ImagePrefetch::run() {
+  for (const std::filesystem::path& file : files_) {
+    SDL_Surface* surface = decodeImageFile(file);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    decoded_[file] = surface;
+    ++finished_;
+    done_.notify_all();
+  }
+}
+
+SDL_Surface* ImagePrefetch::take(const std::filesystem::path& file) {
+  auto wanted = std::find(files_.begin(), files_.end(), file);
+  if (wanted == files_.end()) return nullptr;
+  const auto position = static_cast<std::size_t>(wanted - files_.begin());
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return finished_ > position; });
+  auto it = decoded_.find(file);
+  if (it == decoded_.end()) return nullptr;
+  SDL_Surface* surface = it->second;
+  it->second = nullptr;  // taken: a second call gets nothing
+  return surface;
+}
+
+}  // namespace eng

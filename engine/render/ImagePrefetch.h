@@ -1,0 +1,43 @@
+#pragma once
+// Image files decoded on a thread of their own while the app starts (the window opens, the first
+// screen is built), so the first frame finds them ready. Decoding needs no video subsystem. The
+// drawing thread takes each picture at most once; a file not asked for, or not decoded in time,
+// is waited for or decoded as usual.
+#include <SDL.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+class ImagePrefetch {
+ public:
+  // Starts decoding the files (absolute paths), in order.
+  explicit ImagePrefetch(std::vector<std::filesystem::path> files);
+  ~ImagePrefetch();  // waits for the thread, frees what was not taken
+  ImagePrefetch(const ImagePrefetch&) = delete;
+  ImagePrefetch& operator=(const ImagePrefetch&) = delete;
+
+  // The decoded picture of a prefetched file as ARGB8888, waiting for it if need be; the caller
+  // frees it. Null for a file that was not asked for, was already taken, or cannot be read.
+  SDL_Surface* take(const std::filesystem::path& file);
+
+ private:
+  void run();
+
+  std::vector<std::filesystem::path> files_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::map<std::filesystem::path, SDL_Surface*> decoded_;  // by file, once decoded
+  std::size_t finished_ = 0;                               // files dealt with, in order
+  std::thread thread_;
+};
+
+// Decodes an image file into an ARGB8888 surface (null when it cannot be read).
+SDL_Surface* decodeImageFile(const std::filesystem::path& file);
+
+}  // namespace eng
