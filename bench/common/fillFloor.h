@@ -55,12 +55,16 @@ inline std::shared_ptr<eng::Group> fillFloorStage(int w, int h, eng::Measurer* m
   return stage;
 }
 
-// Milliseconds per frame of drawing `stage` at w x h, after three frames to warm the caches.
+// Milliseconds per whole redraw of `stage` at w x h, after three frames to warm the caches. A
+// whole redraw: the renderer would otherwise redraw nothing of a stage that does not change.
 inline double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames, int w, int h) {
   const eng::Viewport vp{1, 0, 0, w, h};
   for (int i = 0; i < 3; ++i) r.draw(stage, vp);
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
+  for (int i = 0; i < frames; ++i) {
+    r.invalidate();
+    r.draw(stage, vp);
+  }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
          frames;
 }

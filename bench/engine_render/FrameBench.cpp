@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/common/fillFloor.h"
 #include "engine/display/Group.h"
 #include "engine/display/ImageObject.h"
 #include "engine/display/ImageSheet.h"
@@ -146,14 +147,8 @@ int countObjects(const eng::Group& g) {
   return n;
 }
 
-// Average milliseconds per frame of drawing `stage`, drawn `frames` times after a warm-up.
 double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-         frames;
+  return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
 void BM_FloorFrame(benchmark::State& state) {
@@ -162,7 +157,10 @@ void BM_FloorFrame(benchmark::State& state) {
   auto stage = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*stage, vp);
-  for (auto _ : state) renderer.draw(*stage, vp);
+  for (auto _ : state) {
+    renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
+    renderer.draw(*stage, vp);
+  }
 }
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 
@@ -175,7 +173,10 @@ void BM_BusyStageFrame(benchmark::State& state) {
   // The first frame rasterises the texts and loads the textures; the second keeps unchanged
   // objects as finished textures.
   for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
-  for (auto _ : state) renderer.draw(*stage, vp);
+  for (auto _ : state) {
+    renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
+    renderer.draw(*stage, vp);
+  }
   const double busyMs = msPerFrame(renderer, *stage, 20);
   const double floorMs = msPerFrame(renderer, *floor, 20);
   state.counters["objects"] = countObjects(*stage) - 1;  // without the background
@@ -209,7 +210,10 @@ void BM_StagePartFrame(benchmark::State& state) {
   auto stage = busyStage(static_cast<unsigned>(state.range(0)));
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
-  for (auto _ : state) renderer.draw(*stage, vp);
+  for (auto _ : state) {
+    renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
+    renderer.draw(*stage, vp);
+  }
 }
 BENCHMARK(BM_StagePartFrame)
     ->ArgName("parts")
@@ -218,6 +222,65 @@ BENCHMARK(BM_StagePartFrame)
     ->Arg(kShapes)
     ->Arg(kLines)
     ->Unit(benchmark::kMillisecond);
+
+// As the app draws: the busy stage with one label counting and a bar growing each frame, as
+// during a run. The renderer redraws only the parts that changed; "ratio" is against the floor's
+// whole redraw, "redrawn" the share of the output redrawn a frame.
+void BM_BusyStageOneChange(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer(), resources());
+  auto stage = busyStage();
+  auto floor = floorStage();
+  auto label = eng::TextObject::create(stage.get(), "Year 0", 540, 1800, "Handlee-Regular", 48);
+  auto bar = eng::RectShape::create(stage.get(), 40, 1860, 10, 30);
+  bar->anchorX = 0;
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
+  int tick = 0;
+  long area = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ++tick;
+    label->setText("Year " + std::to_string(tick % 11));
+    bar->setWidth(static_cast<float>(10 + tick % 1000));
+    renderer.draw(*stage, vp);
+    area += renderer.lastRedrawnArea();
+  }
+  const double frameMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+      static_cast<double>(state.iterations());
+  const double floorMs = msPerFrame(renderer, *floor, 20);
+  state.counters["frame_ms"] = frameMs;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["ratio"] = frameMs / floorMs;
+  state.counters["redrawn"] =
+      static_cast<double>(area) / static_cast<double>(state.iterations()) / (kWidth * kHeight);
+}
+BENCHMARK(BM_BusyStageOneChange)->Unit(benchmark::kMillisecond);
+
+// The 40 polylines over the background, frame after frame as the app draws them: nothing is
+// redrawn while they do not change; "whole_ratio" is a whole redraw of them against the floor.
+void BM_StaticLines(benchmark::State& state) {
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer(), resources());
+  auto stage = busyStage(kLines);
+  auto floor = floorStage();
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) renderer.draw(*stage, vp);
+  const double frameMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+      static_cast<double>(state.iterations());
+  const double wholeMs = msPerFrame(renderer, *stage, 20);
+  const double floorMs = msPerFrame(renderer, *floor, 20);
+  state.counters["frame_ms"] = frameMs;
+  state.counters["whole_ms"] = wholeMs;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["ratio"] = frameMs / floorMs;
+  state.counters["whole_ratio"] = wholeMs / floorMs;
+}
+BENCHMARK(BM_StaticLines)->Unit(benchmark::kMillisecond);
 
 // 30 labels zoomed together from scale 1 to 7 over 120 frames, as in a pinch or a camera move
 // of the diagram, then one frame at rest. Reports the font handles open at the end and opened

@@ -9,6 +9,7 @@
 
 #include "app/workspace/graphManager.h"
 #include "app/workspace/visualManager.h"
+#include "bench/common/fillFloor.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
@@ -50,12 +51,7 @@ struct playbackStage {
 };
 
 double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-         frames;
+  return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
 // The floor: every stage-level object but the background hidden.

@@ -88,7 +88,10 @@ void BM_FloorFrame(benchmark::State& state) {
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*floor, vp);
-  for (auto _ : state) renderer.draw(*floor, vp);
+  for (auto _ : state) {
+    renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
+    renderer.draw(*floor, vp);
+  }
 }
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 
@@ -99,7 +102,10 @@ void BM_DiagramFrame(benchmark::State& state) {
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(d.app->stage(), vp);
-  for (auto _ : state) renderer.draw(d.app->stage(), vp);
+  for (auto _ : state) {
+    renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
+    renderer.draw(d.app->stage(), vp);
+  }
   const double frameMs = msPerFrame(renderer, d.app->stage(), 20);
   const double floorMs = msPerFrame(renderer, *floor, 20);
   state.counters["frame_ms"] = frameMs;

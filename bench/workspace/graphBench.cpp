@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/fillFloor.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
@@ -43,12 +44,7 @@ void BM_GraphRunStep(benchmark::State& state) {
 BENCHMARK(BM_GraphRunStep)->Unit(benchmark::kMicrosecond);
 
 double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  for (int i = 0; i < 3; ++i) r.draw(stage, vp);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) r.draw(stage, vp);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-         frames;
+  return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
 // The app started with the panel slid in over the background, the baseline shown and the
@@ -84,7 +80,10 @@ void BM_GraphPanelFrame(benchmark::State& state) {
   eng::StageRenderer renderer(canvas.renderer(), p.t.app->engine().resources());
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(p.t.app->stage(), vp);
-  for (auto _ : state) renderer.draw(p.t.app->stage(), vp);
+  for (auto _ : state) {
+    renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
+    renderer.draw(p.t.app->stage(), vp);
+  }
   report(state, renderer, p, msPerFrame(renderer, p.t.app->stage(), 20));
 }
 BENCHMARK(BM_GraphPanelFrame)->Unit(benchmark::kMillisecond);

@@ -23,11 +23,17 @@ ImagePrefetch::ImagePrefetch(std::vector<std::filesystem::path> files) {
   }
   // The loaders' one-time set-up is not thread-safe: done here, before the thread starts.
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
-  thread_ = std::thread([this] { run(); });
+  thread_ = SDL_CreateThread(
+      [](void* self) {
+        static_cast<ImagePrefetch*>(self)->run();
+        return 0;
+      },
+      "image prefetch", this);
+  if (thread_ == nullptr) run();  // no thread to be had: decode here, before anything waits
 }
 
 ImagePrefetch::~ImagePrefetch() {
-  if (thread_.joinable()) thread_.join();
+  if (thread_ != nullptr) SDL_WaitThread(thread_, nullptr);
   for (auto& [file, surface] : decoded_) {
     if (surface != nullptr) SDL_FreeSurface(surface);
   }

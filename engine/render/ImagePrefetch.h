@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace eng {
@@ -34,7 +33,8 @@ class ImagePrefetch {
   std::condition_variable done_;
   std::map<std::filesystem::path, SDL_Surface*> decoded_;  // by file, once decoded
   std::size_t finished_ = 0;                               // files dealt with, in order
-  std::thread thread_;
+  // An SDL thread: SDL frees what it keeps per thread (the last error's text) when it ends.
+  SDL_Thread* thread_ = nullptr;
 };
 
 // Decodes an image file into an ARGB8888 surface (null when it cannot be read).
