@@ -64,17 +64,22 @@ HeadlessApp::~HeadlessApp() {
   }
 }
 
+void HeadlessApp::step(double ms) {
+  engine_->advance(ms);
+  if (afterFrame_) afterFrame_();
+}
+
 void HeadlessApp::advance(double ms) {
   double left = ms;
   while (left > 1e-9) {
-    const double step = left < kFrameMs ? left : kFrameMs;
-    engine_->advance(step);
-    left -= step;
+    const double frame = left < kFrameMs ? left : kFrameMs;
+    step(frame);
+    left -= frame;
   }
 }
 
 void HeadlessApp::frames(int count) {
-  for (int i = 0; i < count; ++i) engine_->advance(kFrameMs);
+  for (int i = 0; i < count; ++i) step(kFrameMs);
 }
 
 bool HeadlessApp::advanceUntil(const std::function<bool()>& done, double maxMs) {
@@ -82,7 +87,7 @@ bool HeadlessApp::advanceUntil(const std::function<bool()>& done, double maxMs) 
   while (!done()) {
     const double left = end - engine_->now();
     if (left <= 1e-9) return false;
-    engine_->advance(left < kFrameMs ? left : kFrameMs);
+    step(left < kFrameMs ? left : kFrameMs);
   }
   return true;
 }

@@ -58,6 +58,8 @@ class HeadlessApp {
   // returns whether it holds.
   bool advanceUntil(const std::function<bool()>& done, double maxMs);
   double now() const { return engine_->now(); }
+  // Called after every frame of advance(), frames() and advanceUntil(), as a window would draw.
+  void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
 
   // Touches at content points (id 0 is the mouse).
   void touchBegan(Point p, int id = 0);
@@ -114,6 +116,8 @@ class HeadlessApp {
   bool ownDocuments_ = false;
   std::unique_ptr<RecordingServices> services_;
   std::unique_ptr<Engine> engine_;
+  std::function<void()> afterFrame_;
+  void step(double ms);
 };
 
 }  // namespace eng
