@@ -69,7 +69,6 @@ TEST(PartialRedrawWalkTest, EveryStorySceneLooksAsAWholeRedraw) {
   app.app().setAfterFrame({});
   ASSERT_GT(frames, 0);
   EXPECT_LT(redrawn / static_cast<double>(frames), 0.5) << "share of the output redrawn a frame";
-  std::printf("%ld frames, %.3f of the output redrawn a frame\n", frames, redrawn / static_cast<double>(frames));
 }
 
 }  // namespace
