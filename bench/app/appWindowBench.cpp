@@ -121,12 +121,12 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     auto before = std::chrono::steady_clock::now();
     spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--size", size, "--documents", docs.string()},
                                  benchEnvironment(root), "first frame after");
-    auto seen = std::chrono::steady_clock::now();
     if (!r.sawText) {
       state.SkipWithError(("no first frame: " + r.err).c_str());
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(seen - before).count());
+    // Until the line was read, not until the app had ended.
+    state.SetIterationTime(std::chrono::duration<double>(r.sawTextAt - before).count());
     std::smatch m;
     if (std::regex_search(r.err, m, inside)) {
       insideTotal += std::stod(m[1]);

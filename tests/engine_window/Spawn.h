@@ -22,8 +22,9 @@ struct Result {
   int exitCode = -1;  // -1 when it did not exit normally
   std::string out;
   std::string err;
-  bool sawText = false;  // the awaited text appeared on standard error
-  long maxRssKiB = 0;    // the child's peak resident memory
+  bool sawText = false;                               // the awaited text appeared on standard error
+  std::chrono::steady_clock::time_point sawTextAt{};  // when it was read
+  long maxRssKiB = 0;                                 // the child's peak resident memory
 };
 
 // Starts program with args; when awaitText is set, waits (at most limit) until standard error
@@ -96,6 +97,7 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
     }
     if (!awaitText.empty() && !result.sawText && result.err.find(awaitText) != std::string::npos) {
       result.sawText = true;
+      result.sawTextAt = std::chrono::steady_clock::now();
       kill(pid, SIGTERM);  // a window closed by the desktop ends the same way
       termSent = true;
     }
