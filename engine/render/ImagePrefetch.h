@@ -21,8 +21,8 @@ class ImagePrefetch {
   ImagePrefetch(const ImagePrefetch&) = delete;
   ImagePrefetch& operator=(const ImagePrefetch&) = delete;
 
-  // The decoded picture of a prefetched file as ARGB8888, waiting for it if need be; the caller
-  // frees it. Null for a file that was not asked for, was already taken, or cannot be read.
+  // The decoded picture of a prefetched file (see decodeImageFile), waiting for it if need be; the
+  // caller frees it. Null for a file that was not asked for, was already taken, or cannot be read.
   SDL_Surface* take(const std::filesystem::path& file);
 
  private:
@@ -37,7 +37,8 @@ class ImagePrefetch {
   SDL_Thread* thread_ = nullptr;
 };
 
-// Decodes an image file into an ARGB8888 surface (null when it cannot be read).
+// Decodes an image file into an ARGB8888 surface, or RGB888 when it has no alpha (null when it
+// cannot be read).
 SDL_Surface* decodeImageFile(const std::filesystem::path& file);
 
 }  // namespace eng

@@ -45,8 +45,11 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
   const int h = cmd.dstPx.h;
   const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (!fits(w, h) || bytes_ + size > kMaxBytes) return nullptr;
-  SDL_Texture* copy =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  // In the source's format: a copy of an image without alpha keeps the fast way of blending.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(cmd.texture, &format, nullptr, nullptr, nullptr);
+  if (format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (copy == nullptr) return nullptr;
   made = true;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);

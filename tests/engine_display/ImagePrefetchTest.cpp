@@ -1,6 +1,6 @@
-// Pictures decoded ahead: each one taken once, in ARGB8888, the same pixels as a plain decode;
-// files not asked for, unreadable or already taken give nothing, and the image cache then
-// decodes as usual.
+// Pictures decoded ahead: each one taken once, in the software renderer's formats (ARGB8888, or
+// RGB888 for pictures without alpha); files not asked for, unreadable or already taken give
+// nothing, and the image cache then decodes as usual.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -25,20 +25,21 @@ struct Folder {
   ~Folder() { fs::remove_all(path); }
 };
 
-// A 3x2 picture without alpha, as a JPEG's decode would give, with one red pixel.
-void writeRGB(const fs::path& file) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 10, 200, 30));
+// A 3x2 picture with one red pixel: without alpha (as a JPEG's decode gives) or with.
+void writeRGB(const fs::path& file, bool alpha = false) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+      0, 3, 2, alpha ? 32 : 24, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
   SDL_Rect red{2, 1, 1, 1};
-  SDL_FillRect(s, &red, SDL_MapRGB(s->format, 250, 0, 0));
+  SDL_FillRect(s, &red, SDL_MapRGBA(s->format, 250, 0, 0, alpha ? 128 : 255));
   ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
   SDL_FreeSurface(s);
 }
 
-TEST(ImagePrefetch, EachPictureIsTakenOnceAsARGB) {
+TEST(ImagePrefetch, EachPictureIsTakenOnceInTheRenderersFormat) {
   Folder dir;
   writeRGB(dir.path / "a.png");
-  writeRGB(dir.path / "b.png");
+  writeRGB(dir.path / "b.png", true);
   ImagePrefetch prefetch(
       {dir.path / "a.png", dir.path / "missing.png", dir.path / "b.png", dir.path / "a.png"});
   // Taken out of order: b waits for the files before it.
@@ -49,19 +50,31 @@ TEST(ImagePrefetch, EachPictureIsTakenOnceAsARGB) {
   EXPECT_EQ(b->h, 2);
   const auto* row =
       reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + b->pitch);
-  EXPECT_EQ(row[2], 0xFFFA0000u) << "the red pixel, opaque";
+  EXPECT_EQ(row[2], 0x80FA0000u) << "the red pixel, half transparent";
   EXPECT_EQ(row[0], 0xFF0AC81Eu);
   SDL_FreeSurface(b);
   EXPECT_EQ(prefetch.take(dir.path / "b.png"), nullptr) << "taken already";
   EXPECT_EQ(prefetch.take(dir.path / "missing.png"), nullptr);
   EXPECT_EQ(prefetch.take(dir.path / "other.png"), nullptr) << "never asked for";
-  // "a" is left for the destructor to free (the leak checker of the sanitizer build sees it).
+  SDL_Surface* a = prefetch.take(dir.path / "a.png");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->format->format, SDL_PIXELFORMAT_RGB888) << "no alpha: blended the fast way";
+  EXPECT_EQ(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + a->pitch)[2] &
+                0xFFFFFFu,
+            0xFA0000u);
+  SDL_FreeSurface(a);
+}
+
+TEST(ImagePrefetch, WhatIsNotTakenIsFreedAtTheEnd) {
+  Folder dir;
+  writeRGB(dir.path / "a.png");
+  ImagePrefetch prefetch({dir.path / "a.png"});  // the sanitizer build's leak check sees it
 }
 
 TEST(ImagePrefetch, TheImageCacheTakesThePrefetchedPictureOrDecodesItself) {
   Folder dir;
-  writeRGB(dir.path / "a.png");
-  writeRGB(dir.path / "b.png");
+  writeRGB(dir.path / "a.png", true);
+  writeRGB(dir.path / "b.png", true);
   Resources resources(dir.path);
   auto prefetch = std::make_shared<ImagePrefetch>(std::vector<fs::path>{dir.path / "a.png"});
   resources.setPrefetch(prefetch);
