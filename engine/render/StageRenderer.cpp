@@ -51,11 +51,13 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
     ctx.list.replay(ctx.renderer, nullptr, clear, ctx.scaled);
     lastArea_ = static_cast<long>(width) * height;
     lastParts_.clear();
+    lastWhole_ = true;
   } else {
     for (const SDL_Rect& part : damage.parts)
       ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled);
     lastArea_ = damage.area();
     lastParts_ = damage.parts;
+    lastWhole_ = false;
   }
   ctx.scaled.keepOnly(ctx.list);
   wholeNext_ = false;

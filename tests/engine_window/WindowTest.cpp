@@ -15,6 +15,17 @@
 #include "tests/engine_window/Spawn.h"
 #include "tests/engine_window/TempDir.h"
 
+// Last: with SDL's X11 driver it brings Xlib, whose macros would break the headers above.
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PENNYRISE_HAS_XLIB)
+#include <X11/Xutil.h>
+#endif
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -152,6 +163,66 @@ TEST_F(RealWindow, CaptureSavesTheContentAtFullResolution) {
   EXPECT_EQ(pixelOf(shot, 30, 40), (Rgb{255, 0, 0}));
   SDL_FreeSurface(shot);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(PENNYRISE_HAS_XLIB)
+// What the X server shows of the window, pixel by pixel, as RGB.
+std::vector<Rgb> windowPixels(SDL_Window* window, int w, int h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0,
+                            static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<Rgb> out;
+  out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      out.push_back({static_cast<int>((p & image->red_mask) >> 16),
+                     static_cast<int>((p & image->green_mask) >> 8),
+                     static_cast<int>(p & image->blue_mask)});
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+// Frames that redraw only what changed present only that: what the window system shows is
+// still, pixel for pixel, the whole frame the renderer holds.
+TEST_F(RealWindow, TheWindowShowsEveryFrameWholeThoughOnlyChangesArePresented) {
+  if (window->rendererName() != "software") GTEST_SKIP() << "redraws in part on software only";
+  const eng::Viewport& v = loop->viewport();
+  int partial = 0;
+  for (int i = 0; i < 12; ++i) {
+    square->x = static_cast<float>(30 + (i * 7) % 50);
+    square->y = static_cast<float>(40 + i * 9);
+    if (i == 6) square->alpha = 0.5f;
+    window->drawFrame(*engine, v);
+    if (engine->lastRedrawnParts() != nullptr) ++partial;
+    window->present(*engine);
+  }
+  window->drawFrame(*engine, v);  // nothing changed: nothing redrawn, nothing presented
+  window->present(*engine);
+  EXPECT_GT(partial, 8) << "most of these frames redraw a part";
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
+                                 frame->pitch),
+            0)
+      << SDL_GetError();
+  const std::vector<Rgb> shown = windowPixels(window->window(), 300, 200);
+  ASSERT_EQ(shown.size(), 300u * 200u);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      if (shown[static_cast<size_t>(y) * 300 + static_cast<size_t>(x)] != pixelOf(frame, x, y)) {
+        if (differing++ == 0) ADD_FAILURE() << "first differing pixel at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(frame);
+}
+#endif
 
 TEST(Launcher, StartsShowsAFrameAndKeepsToItsFolders) {
   TempDir root;
