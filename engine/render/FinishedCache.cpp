@@ -11,6 +11,10 @@ namespace {
 
 // Largest side, in pixels, of an object kept as a finished texture.
 constexpr int kMaxCachedSide = 4096;
+// Width of the columns a mostly empty finished texture is copied in.
+constexpr int kStripWidth = 48;
+// Strips are used when they leave out more than this share of the texture's pixels.
+constexpr double kStripSaving = 0.3;
 
 // Whether `now` is `cached` moved by (dx, dy), to within rounding.
 bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_Vertex>& now,
@@ -91,15 +95,26 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
   if (same && (f.texture != nullptr || build(f, w, h))) {
     batch.discard();
-    const SDL_FRect dst{std::round(dx), std::round(dy), static_cast<float>(f.w),
-                        static_cast<float>(f.h)};
-    ctx.list.copy(f.texture, {0, 0, f.w, f.h}, dst, {255, 255, 255, alphaMod});
+    const float x = std::round(dx);
+    const float y = std::round(dy);
+    const SDL_Color mod{255, 255, 255, alphaMod};
+    if (f.strips.empty()) {
+      ctx.list.copy(f.texture, {0, 0, f.w, f.h},
+                    {x, y, static_cast<float>(f.w), static_cast<float>(f.h)}, mod);
+    }
+    for (const SDL_Rect& s : f.strips) {
+      ctx.list.copy(f.texture, s,
+                    {x + static_cast<float>(s.x), y + static_cast<float>(s.y),
+                     static_cast<float>(s.w), static_cast<float>(s.h)},
+                    mod);
+    }
     return;
   }
   if (!same) {
     // Remember this frame's triangles; if the next frame has the same, they become a texture.
     if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
     f.texture = nullptr;
+    f.strips.clear();
     f.owner = obj.weak_from_this();
     f.source = batch.texture();
     f.indices = indices;
@@ -156,14 +171,44 @@ bool FinishedCache::build(Finished& f, int w, int h) {
     const Uint32 b = std::min<Uint32>(255, (px & 0xFF) * 255 / a);
     px = (a << 24) | (r << 16) | (g << 8) | b;
   }
+  f.w = w;
+  f.h = h;
+  findStrips(f);
   f.texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (f.texture == nullptr) return false;
   SDL_UpdateTexture(f.texture, nullptr, readback_.data(), w * 4);
   SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
-  f.w = w;
-  f.h = h;
   return true;
+}
+
+// From the pixels just read back: each column of the texture cut to the rows that have a
+// pixel that is not fully transparent. Kept only when they spare enough of the copying.
+void FinishedCache::findStrips(Finished& f) const {
+  f.strips.clear();
+  if (f.w <= kStripWidth) return;
+  std::vector<SDL_Rect> strips;
+  long kept = 0;
+  for (int x0 = 0; x0 < f.w; x0 += kStripWidth) {
+    const int x1 = std::min(f.w, x0 + kStripWidth);
+    int top = f.h;
+    int bottom = -1;
+    for (int y = 0; y < f.h; ++y) {
+      const Uint32* row = readback_.data() + static_cast<std::size_t>(y) * f.w;
+      for (int x = x0; x < x1; ++x) {
+        if ((row[x] >> 24) != 0) {
+          top = std::min(top, y);
+          bottom = y;
+          break;
+        }
+      }
+    }
+    if (bottom < top) continue;  // an empty column
+    strips.push_back({x0, top, x1 - x0, bottom - top + 1});
+    kept += static_cast<long>(x1 - x0) * (bottom - top + 1);
+  }
+  const double whole = static_cast<double>(f.w) * f.h;
+  if (static_cast<double>(kept) < (1 - kStripSaving) * whole) f.strips = std::move(strips);
 }
 
 }  // namespace eng

@@ -45,8 +45,12 @@ class FinishedCache {
     float fracY = 0;
     int w = 0;
     int h = 0;
+    // The parts of the texture that hold anything: columns cut to their rows with pixels, when
+    // that leaves out much (a line's box is mostly empty); none: the whole texture.
+    std::vector<SDL_Rect> strips;
   };
   bool build(Finished& f, int w, int h);
+  void findStrips(Finished& f) const;
 
   SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Finished> entries_;
