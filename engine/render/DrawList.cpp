@@ -45,6 +45,18 @@ SDL_Rect wholePixels(const SDL_FRect& r) {
 
 }  // namespace
 
+VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices) {
+  VertexExtent e{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x,
+                 vertices[0].position.y};
+  for (const SDL_Vertex& v : vertices) {
+    e.xMin = std::min(e.xMin, v.position.x);
+    e.yMin = std::min(e.yMin, v.position.y);
+    e.xMax = std::max(e.xMax, v.position.x);
+    e.yMax = std::max(e.yMax, v.position.y);
+  }
+  return e;
+}
+
 void DrawList::begin(int outputWidth, int outputHeight, bool software) {
   width_ = outputWidth;
   height_ = outputHeight;
@@ -85,17 +97,8 @@ void DrawList::triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
   cmd.kind = DrawCommand::Kind::Triangles;
   cmd.texture = texture;
   cmd.serial = textureSerial(texture);
-  float xMin = vertices[0].position.x;
-  float yMin = vertices[0].position.y;
-  float xMax = xMin;
-  float yMax = yMin;
-  for (const SDL_Vertex& v : vertices) {
-    xMin = std::min(xMin, v.position.x);
-    yMin = std::min(yMin, v.position.y);
-    xMax = std::max(xMax, v.position.x);
-    yMax = std::max(yMax, v.position.y);
-  }
-  if (!finish(cmd, xMin, yMin, xMax, yMax)) return;
+  const VertexExtent e = extentOf(vertices);
+  if (!finish(cmd, e.xMin, e.yMin, e.xMax, e.yMax)) return;
   cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size());
   cmd.vertexCount = static_cast<std::uint32_t>(vertices.size());
   cmd.firstIndex = static_cast<std::uint32_t>(indices_.size());

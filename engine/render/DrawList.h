@@ -13,6 +13,12 @@ namespace eng {
 
 class ScaledCopies;
 
+// The smallest box around the vertices' positions, in pixels (the vertices are not empty).
+struct VertexExtent {
+  float xMin, yMin, xMax, yMax;
+};
+VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices);
+
 struct DrawCommand {
   enum class Kind : std::uint8_t { Triangles, Copy };
   Kind kind = Kind::Triangles;

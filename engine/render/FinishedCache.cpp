@@ -71,16 +71,7 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   auto& vertices = batch.vertices();
   auto& indices = batch.indices();
   if (indices.empty()) return;
-  float xMin = vertices[0].position.x;
-  float yMin = vertices[0].position.y;
-  float xMax = xMin;
-  float yMax = yMin;
-  for (const SDL_Vertex& v : vertices) {
-    xMin = std::min(xMin, v.position.x);
-    yMin = std::min(yMin, v.position.y);
-    xMax = std::max(xMax, v.position.x);
-    yMax = std::max(yMax, v.position.y);
-  }
+  const auto [xMin, yMin, xMax, yMax] = extentOf(vertices);
   const int x0 = static_cast<int>(std::floor(xMin));
   const int y0 = static_cast<int>(std::floor(yMin));
   const int w = static_cast<int>(std::ceil(xMax)) - x0 + 1;
