@@ -22,8 +22,8 @@ SDL_Surface* decodeImageFile(const std::filesystem::path& file) {
   return converted;
 }
 
-ImagePrefetch::ImagePrefetch(std::vector<std::filesystem::path> files) {
-  for (std::filesystem::path& file : files) {
+ImagePrefetch::ImagePrefetch(const std::vector<std::filesystem::path>& files) {
+  for (const std::filesystem::path& file : files) {
     if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
   }
   // The loaders' one-time set-up is not thread-safe: done here, before the thread starts.

@@ -16,7 +16,7 @@ namespace eng {
 class ImagePrefetch {
  public:
   // Starts decoding the files (absolute paths), in order.
-  explicit ImagePrefetch(std::vector<std::filesystem::path> files);
+  explicit ImagePrefetch(const std::vector<std::filesystem::path>& files);
   ~ImagePrefetch();  // waits for the thread, frees what was not taken
   ImagePrefetch(const ImagePrefetch&) = delete;
   ImagePrefetch& operator=(const ImagePrefetch&) = delete;
