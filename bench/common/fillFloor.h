@@ -55,9 +55,12 @@ inline std::shared_ptr<eng::Group> fillFloorStage(int w, int h, eng::Measurer* m
   return stage;
 }
 
-// Milliseconds per whole redraw of `stage` at w x h, after three frames to warm the caches. A
-// whole redraw: the renderer would otherwise redraw nothing of a stage that does not change.
+// Milliseconds per whole redraw of `stage` at w x h from scratch, after three frames to warm the
+// caches: the renderer would otherwise redraw nothing of a stage that does not change, or start
+// from its still background.
 inline double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames, int w, int h) {
+  const bool keepStill = r.keepStillBackground;
+  r.keepStillBackground = false;
   const eng::Viewport vp{1, 0, 0, w, h};
   for (int i = 0; i < 3; ++i) r.draw(stage, vp);
   const auto t0 = std::chrono::steady_clock::now();
@@ -65,8 +68,11 @@ inline double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int fra
     r.invalidate();
     r.draw(stage, vp);
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-         frames;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+      frames;
+  r.keepStillBackground = keepStill;
+  return ms;
 }
 
 }  // namespace bench

@@ -157,6 +157,7 @@ void BM_FloorFrame(benchmark::State& state) {
   auto stage = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*stage, vp);
+  renderer.keepStillBackground = false;  // drawn from scratch
   for (auto _ : state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(*stage, vp);
@@ -173,12 +174,24 @@ void BM_BusyStageFrame(benchmark::State& state) {
   // The first frame rasterises the texts and loads the textures; the second keeps unchanged
   // objects as finished textures.
   for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
+  renderer.keepStillBackground = false;  // drawn from scratch
   for (auto _ : state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(*stage, vp);
   }
   const double busyMs = msPerFrame(renderer, *stage, 20);
   const double floorMs = msPerFrame(renderer, *floor, 20);
+  // A whole redraw as the app does one (a window exposed): from the still background kept.
+  renderer.keepStillBackground = true;
+  const eng::Viewport wholeVp{1, 0, 0, kWidth, kHeight};
+  for (int i = 0; i < 3; ++i) renderer.draw(*stage, wholeVp);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) {
+    renderer.invalidate();
+    renderer.draw(*stage, wholeVp);
+  }
+  state.counters["kept_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 20;
   state.counters["objects"] = countObjects(*stage) - 1;  // without the background
   state.counters["busy_ms"] = busyMs;
   state.counters["floor_ms"] = floorMs;
@@ -210,6 +223,7 @@ void BM_StagePartFrame(benchmark::State& state) {
   auto stage = busyStage(static_cast<unsigned>(state.range(0)));
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
+  renderer.keepStillBackground = false;  // drawn from scratch
   for (auto _ : state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(*stage, vp);

@@ -88,6 +88,7 @@ void BM_FloorFrame(benchmark::State& state) {
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   renderer.draw(*floor, vp);
+  renderer.keepStillBackground = false;  // drawn from scratch
   for (auto _ : state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(*floor, vp);
@@ -102,6 +103,7 @@ void BM_DiagramFrame(benchmark::State& state) {
   auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(d.app->stage(), vp);
+  renderer.keepStillBackground = false;  // drawn from scratch
   for (auto _ : state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(d.app->stage(), vp);

@@ -80,6 +80,7 @@ void BM_GraphPanelFrame(benchmark::State& state) {
   eng::StageRenderer renderer(canvas.renderer(), p.t.app->engine().resources());
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(p.t.app->stage(), vp);
+  renderer.keepStillBackground = false;  // drawn from scratch
   for (auto _ : state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(p.t.app->stage(), vp);

@@ -15,6 +15,10 @@ constexpr std::size_t kMostParts = 8;
 constexpr double kWholeShare = 0.5;
 // Two rectangles are joined when their union wastes at most this many pixels.
 constexpr long kJoinSlack = 64L * 64L;
+// More rectangles than this (a frame where much moves) are first put on a grid of
+// kGrid x kGrid cells over their union, so joining them costs little whatever their number.
+constexpr std::size_t kGridAbove = 32;
+constexpr int kGrid = 16;
 
 long areaOf(const SDL_Rect& r) { return static_cast<long>(r.w) * static_cast<long>(r.h); }
 
@@ -46,7 +50,45 @@ std::vector<DrawnCommand> drawnCommands(const DrawList& list) {
   return out;
 }
 
+namespace {
+
+// Replaces the rectangles by runs of the grid cells they touch (row by row), which cover them.
+void onGrid(std::vector<SDL_Rect>& rects) {
+  SDL_Rect all = rects[0];
+  for (const SDL_Rect& r : rects) SDL_UnionRect(&all, &r, &all);
+  const int cw = std::max(1, (all.w + kGrid - 1) / kGrid);
+  const int ch = std::max(1, (all.h + kGrid - 1) / kGrid);
+  bool cell[kGrid][kGrid] = {};
+  for (const SDL_Rect& r : rects) {
+    const int c0 = (r.x - all.x) / cw;
+    const int c1 = std::min(kGrid - 1, (r.x + r.w - 1 - all.x) / cw);
+    const int r0 = (r.y - all.y) / ch;
+    const int r1 = std::min(kGrid - 1, (r.y + r.h - 1 - all.y) / ch);
+    for (int row = r0; row <= r1; ++row) {
+      for (int col = c0; col <= c1; ++col) cell[row][col] = true;
+    }
+  }
+  rects.clear();
+  for (int row = 0; row < kGrid; ++row) {
+    for (int col = 0; col < kGrid;) {
+      if (!cell[row][col]) {
+        ++col;
+        continue;
+      }
+      int end = col;
+      while (end < kGrid && cell[row][end]) ++end;
+      SDL_Rect run{all.x + col * cw, all.y + row * ch, (end - col) * cw, ch};
+      SDL_Rect cut;
+      if (SDL_IntersectRect(&run, &all, &cut) == SDL_TRUE) rects.push_back(cut);
+      col = end;
+    }
+  }
+}
+
+}  // namespace
+
 void mergeRects(std::vector<SDL_Rect>& rects, std::size_t most) {
+  if (rects.size() > kGridAbove) onGrid(rects);
   // Join every pair that overlaps or wastes little, until none is left.
   bool joined = true;
   while (joined) {

@@ -160,7 +160,7 @@ void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& 
 }
 
 void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear,
-                      ScaledCopies& scaled) const {
+                      ScaledCopies& scaled, const ReplayBase& base, std::size_t end) const {
   // The clip SDL holds, to set it only when it changes.
   std::optional<SDL_Rect> current;
   auto useClip = [&](const std::optional<SDL_Rect>& want) {
@@ -171,17 +171,28 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
     current = want;
   };
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
-  if (region != nullptr) {
-    useClip(*region);
-    SDL_RenderFillRect(renderer, region);
+  if (region != nullptr) useClip(*region);
+  if (base.texture != nullptr) {
+    // Pixel for pixel, so the region's part is just what it was.
+    SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(base.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(base.texture, 255);
+    SDL_RenderCopy(renderer, base.texture, region, region);
   } else {
-    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+    if (region != nullptr) {
+      SDL_RenderFillRect(renderer, region);
+    } else {
+      SDL_RenderClear(renderer);
+    }
   }
+  // Triangles without a texture blend by the draw blend mode.
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
-  for (const DrawCommand& cmd : commands_) {
+  const std::size_t stop = std::min(end, commands_.size());
+  for (std::size_t i = base.texture != nullptr ? base.count : 0; i < stop; ++i) {
+    const DrawCommand& cmd = commands_[i];
     std::optional<SDL_Rect> want;
     if (region != nullptr) {
       SDL_Rect cut;

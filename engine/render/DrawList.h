@@ -5,6 +5,7 @@
 // output changed (see Damage.h); replaying a list under a clip redraws just such a part.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +46,13 @@ struct DrawCommand {
   std::uint64_t hash = 0;       // equal hashes draw equal pixels
 };
 
+// What a replay starts from: a picture of the output with the list's first `count` commands
+// already drawn over the clear colour (see StillBackground.h); none: the clear colour.
+struct ReplayBase {
+  SDL_Texture* texture = nullptr;
+  std::size_t count = 0;
+};
+
 class DrawList {
  public:
   // Starts an empty list for an output of w x h pixels; software: SDL's software renderer.
@@ -63,10 +71,10 @@ class DrawList {
   int outputWidth() const { return width_; }
   int outputHeight() const { return height_; }
 
-  // Draws the list: the whole output, or only `region` (cleared first, and every command
-  // drawn under it). Scaled software copies come from `scaled`.
-  void replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear,
-              ScaledCopies& scaled) const;
+  // Draws the list's commands up to `end`: the whole output, or only `region` (cleared first,
+  // and every command drawn under it). Scaled software copies come from `scaled`.
+  void replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear, ScaledCopies& scaled,
+              const ReplayBase& base = {}, std::size_t end = SIZE_MAX) const;
 
  private:
   bool finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax);

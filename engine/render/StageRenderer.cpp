@@ -47,14 +47,21 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   damage.whole = wholeNext_ || sizeChanged || !ctx.software || !redrawChangesOnly ||
                  std::memcmp(&clear, &clearBefore_, sizeof clear) != 0;
   if (!damage.whole) damage = findDamage(drawnBefore_, ctx.list);
+  const bool retained = ctx.software && redrawChangesOnly;
+  if (retained && keepStillBackground) {
+    still_.update(ctx.renderer, ctx.list, drawnBefore_, clear, ctx.scaled);
+  } else {
+    still_.drop();
+  }
+  const ReplayBase base = still_.base();
   if (damage.whole) {
-    ctx.list.replay(ctx.renderer, nullptr, clear, ctx.scaled);
+    ctx.list.replay(ctx.renderer, nullptr, clear, ctx.scaled, base);
     lastArea_ = static_cast<long>(width) * height;
     lastParts_.clear();
     lastWhole_ = true;
   } else {
     for (const SDL_Rect& part : damage.parts)
-      ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled);
+      ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled, base);
     lastArea_ = damage.area();
     lastParts_ = damage.parts;
     lastWhole_ = false;
@@ -62,7 +69,7 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   ctx.scaled.keepOnly(ctx.list);
   wholeNext_ = false;
   clearBefore_ = clear;
-  if (ctx.software && redrawChangesOnly) drawnBefore_ = drawnCommands(ctx.list);
+  if (retained) drawnBefore_ = drawnCommands(ctx.list);
   if (++frame_ % kSweepInterval == 0) {
     ctx.finished.sweep();
     ctx.texts.sweep();

@@ -11,6 +11,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/render/Damage.h"
 #include "engine/render/Resources.h"
+#include "engine/render/StillBackground.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
@@ -45,6 +46,9 @@ class StageRenderer {
   // surface, a canvas), so a draw redraws just the parts where something changed. Off, every
   // draw redraws the whole output.
   bool redrawChangesOnly = true;
+  // With redrawChangesOnly: the bottom of the frame that stays the same is kept drawn in a
+  // picture of its own (see StillBackground.h), so a redraw starts from a plain copy of it.
+  bool keepStillBackground = true;
 
   // Pixels the last draw redrew (the whole output's when it redrew everything).
   long lastRedrawnArea() const { return lastArea_; }
@@ -63,6 +67,7 @@ class StageRenderer {
   bool wantsSharpFrame_ = false;
   bool wholeNext_ = true;
   std::vector<DrawnCommand> drawnBefore_;
+  StillBackground still_;
   SDL_Color clearBefore_{0, 0, 0, 0};
   long lastArea_ = 0;
   bool lastWhole_ = true;

@@ -108,6 +108,14 @@ TEST_P(PartialRedraw, EveryKindOfChangeLooksAsAWholeRedraw) {
   auto bg = ImageObject::createSized(stage.get(), (dir / "bg.png").string(), kW, kH);
   bg->x = kW / 2.0f;
   bg->y = kH / 2.0f;
+  // Many small things, to move all at once: more parts than are joined one by one. (Made
+  // here, below the pictures, so their triangles are not batched with the line's.)
+  std::vector<std::shared_ptr<CircleShape>> dots;
+  for (int i = 0; i < 40; ++i) {
+    dots.push_back(CircleShape::create(stage.get(), static_cast<float>(15 + (i % 8) * 38),
+                                       static_cast<float>(20 + (i / 8) * 90), 4));
+    dots.back()->setFillColor({0.1f, 0.1f, 0.1f, 1});
+  }
   SheetDescription desc;
   desc.frames.push_back({0, 0, 32, 32, false, 0, 0, 32, 32});
   desc.frames.push_back({32, 0, 32, 32, false, 0, 0, 32, 32});
@@ -180,6 +188,11 @@ TEST_P(PartialRedraw, EveryKindOfChangeLooksAsAWholeRedraw) {
       {"the background is tinted",
        [&] {
          bg->setFillColor({0.8f, 0.9f, 1, 1});
+       },
+       false},
+      {"forty dots move at once",
+       [&] {
+         for (auto& d : dots) d->x += 3.5f;
        },
        false},
       {"two far apart things change",

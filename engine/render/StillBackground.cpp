@@ -1,0 +1,68 @@
+#include "engine/render/StillBackground.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+// The picture is worth its memory (a whole output's pixels) when its commands cover at least
+// this share of the output.
+constexpr double kLeastCover = 0.5;
+
+bool sameColour(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+void StillBackground::drop() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  hashes_.clear();
+}
+
+void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
+                             const std::vector<DrawnCommand>& before, SDL_Color clear,
+                             ScaledCopies& scaled) {
+  const auto& commands = list.commands();
+  if (texture_ != nullptr) {
+    bool kept = width_ == list.outputWidth() && height_ == list.outputHeight() &&
+                sameColour(clear, clear_) && hashes_.size() <= commands.size();
+    for (std::size_t i = 0; kept && i < hashes_.size(); ++i) kept = commands[i].hash == hashes_[i];
+    if (kept) return;
+    drop();
+  }
+  // The first commands that are the same as in the frame before, and the part they cover.
+  std::size_t still = 0;
+  SDL_Rect cover{0, 0, 0, 0};
+  while (still < commands.size() && still < before.size() &&
+         commands[still].hash == before[still].hash) {
+    const SDL_Rect& b = commands[still].bounds;
+    if (cover.w <= 0 || cover.h <= 0) {
+      cover = b;
+    } else {
+      SDL_UnionRect(&cover, &b, &cover);
+    }
+    ++still;
+  }
+  const double output = static_cast<double>(list.outputWidth()) * list.outputHeight();
+  if (still == 0 || static_cast<double>(cover.w) * cover.h < kLeastCover * output) return;
+  texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               list.outputWidth(), list.outputHeight());
+  if (texture_ == nullptr) return;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, texture_) != 0) {
+    drop();
+    return;
+  }
+  list.replay(renderer, nullptr, clear, scaled, {}, still);
+  SDL_SetRenderTarget(renderer, previous);
+  width_ = list.outputWidth();
+  height_ = list.outputHeight();
+  clear_ = clear;
+  hashes_.reserve(still);
+  for (std::size_t i = 0; i < still; ++i) hashes_.push_back(commands[i].hash);
+}
+
+}  // namespace eng
