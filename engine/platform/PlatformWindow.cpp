@@ -162,12 +162,9 @@ void PlatformWindow::drawFrame(Engine& engine, const Viewport& viewport) {
 }
 
 void PlatformWindow::present(const Engine& engine) {
-  SDL_RendererInfo info{};
-  const std::vector<SDL_Rect>* parts = engine.lastRedrawnParts();
-  if (parts != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-    // The software renderer draws into the window's surface; SDL_RenderPresent would hand the
-    // whole surface over.
+  // Only the software renderer redraws in part. It draws into the window's surface, which
+  // SDL_RenderPresent would hand over whole.
+  if (const std::vector<SDL_Rect>* parts = engine.lastRedrawnParts()) {
     SDL_RenderFlush(renderer_);
     if (!parts->empty()) {
       SDL_UpdateWindowSurfaceRects(window_, parts->data(), static_cast<int>(parts->size()));

@@ -50,14 +50,11 @@ void FinishedCache::forget(const DisplayObject* obj) {
 }
 
 void FinishedCache::sweep() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.owner.expired()) {
-      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(entries_, [](const auto& entry) {
+    if (!entry.second.owner.expired()) return false;
+    if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
 }
 
 void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {

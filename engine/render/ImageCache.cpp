@@ -1,7 +1,5 @@
 #include "engine/render/ImageCache.h"
 
-#include <SDL_image.h>
-
 #include "engine/base/Log.h"
 #include "engine/render/ImagePrefetch.h"
 #include "engine/render/Resources.h"

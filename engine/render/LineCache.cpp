@@ -65,13 +65,7 @@ void LineCache::draw(const LineShape& line, const Affine& m, SDL_Color c, Tessel
 }
 
 void LineCache::sweep() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.owner.expired()) {
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(entries_, [](const auto& entry) { return entry.second.owner.expired(); });
 }
 
 }  // namespace eng

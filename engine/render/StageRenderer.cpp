@@ -56,16 +56,11 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   const ReplayBase base = still_.base();
   if (damage.whole) {
     ctx.list.replay(ctx.renderer, nullptr, clear, ctx.scaled, base);
-    lastArea_ = static_cast<long>(width) * height;
-    lastParts_.clear();
-    lastWhole_ = true;
   } else {
     for (const SDL_Rect& part : damage.parts)
       ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled, base);
-    lastArea_ = damage.area();
-    lastParts_ = damage.parts;
-    lastWhole_ = false;
   }
+  last_ = std::move(damage);
   ctx.scaled.keepOnly(ctx.list);
   wholeNext_ = false;
   clearBefore_ = clear;
@@ -75,6 +70,11 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
     ctx.texts.sweep();
     ctx.lines.sweep();
   }
+}
+
+long StageRenderer::lastRedrawnArea() const {
+  if (!last_.whole) return last_.area();
+  return static_cast<long>(ctx_->list.outputWidth()) * ctx_->list.outputHeight();
 }
 
 long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisations(); }

@@ -51,10 +51,10 @@ class StageRenderer {
   bool keepStillBackground = true;
 
   // Pixels the last draw redrew (the whole output's when it redrew everything).
-  long lastRedrawnArea() const { return lastArea_; }
+  long lastRedrawnArea() const;
   // Whether the last draw redrew the whole output; if not, the parts it redrew (maybe none).
-  bool lastRedrawnWhole() const { return lastWhole_; }
-  const std::vector<SDL_Rect>& lastRedrawnParts() const { return lastParts_; }
+  bool lastRedrawnWhole() const { return last_.whole; }
+  const std::vector<SDL_Rect>& lastRedrawnParts() const { return last_.parts; }
 
   // How many times a text has been rasterised by this renderer.
   long textRasterisations() const;
@@ -69,9 +69,7 @@ class StageRenderer {
   std::vector<DrawnCommand> drawnBefore_;
   StillBackground still_;
   SDL_Color clearBefore_{0, 0, 0, 0};
-  long lastArea_ = 0;
-  bool lastWhole_ = true;
-  std::vector<SDL_Rect> lastParts_;
+  Damage last_{true, {}};  // what the last draw redrew
 };
 
 }  // namespace eng

@@ -98,14 +98,11 @@ bool TextCache::rasterise(const TextObject& text, int pixelSize, Entry& entry) {
 }
 
 void TextCache::sweep() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.owner.expired()) {
-      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(entries_, [](const auto& entry) {
+    if (!entry.second.owner.expired()) return false;
+    if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
 }
 
 }  // namespace eng
