@@ -16,8 +16,8 @@ class appNameOverlay : public eng::Scene {
  public:
   static constexpr const char* kName = "appNameOverlay";
   static constexpr const char* kQuotation =
-      "In the 1950s a bottle of Coca-Cola cost just 5 cents, and it stayed that way for years.";
-  static constexpr const char* kAttribution = "\u2013 The Coca-Cola Company";
+      "In the 1950s a bottle of Fizzwell Cola cost just 5 cents, and it stayed that way for years.";
+  static constexpr const char* kAttribution = "\u2013 Fizzwell Cola Co.";
   static constexpr const char* kGetMoreApps = "Get More Apps";
 
   explicit appNameOverlay(appContext& ctx) : ctx_(ctx) {}

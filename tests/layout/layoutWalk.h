@@ -1,0 +1,115 @@
+#pragma once
+// The whole app walked screen by screen for layout findings (layoutFindings.h): every story
+// scene in order, with the play scenes before play and while their run plays, and the model
+// screen's states (the help tour's pages, free play at rest, a run played out, the graphs
+// open, and every picture at the largest size its range allows). Each finding comes back as
+// "<screen> at <size>: <finding>".
+//
+// Run it in another language, or at another size, by giving another layoutSize:
+//
+//   app::testing::storyApp app(size.options);   // then set the language, then
+//   auto findings = app::testing::storyLayoutFindings(app, size);
+#include <string>
+#include <vector>
+
+#include "app/screens/mainMenu.h"
+#include "app/workspace/simController.h"
+#include "app/workspace/visualManager.h"
+#include "layoutFindings.h"
+#include "storyApp.h"
+
+namespace app::testing {
+
+struct layoutSize {
+  std::string label;  // "540x960 desktop"
+  eng::HeadlessOptions options;
+};
+inline void PrintTo(const layoutSize& size, std::ostream* out) { *out << size.label; }
+
+// The sizes every layout is checked at, in the desktop and the phone build.
+inline std::vector<layoutSize> layoutSizes() {
+  std::vector<layoutSize> sizes;
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+    const std::string wh = std::to_string(w) + "x" + std::to_string(h);
+    sizes.push_back({wh + " desktop", {.width = w, .height = h}});
+    sizes.push_back({wh + " phone", {.width = w, .height = h, .environment = "simulator"}});
+  }
+  return sizes;
+}
+
+inline void addFindings(std::vector<std::string>& out, const std::string& where,
+                        const std::vector<std::string>& found) {
+  for (const std::string& f : found) out.push_back(where + ": " + f);
+}
+
+// Every story scene from scene1 to scene23, forward, as a reader goes through them.
+inline std::vector<std::string> storyLayoutFindings(storyApp& story, const layoutSize& size) {
+  std::vector<std::string> out;
+  eng::HeadlessApp& app = story.app();
+  story.enterStory();
+  for (int guard = 0; guard < 30 && story.scene() != nullptr; ++guard) {
+    const std::string scene = story.current();
+    const std::string where = scene + " at " + size.label;
+    addFindings(out, where, overlapFindings(app));
+    if (story.scene()->row().kind == storyKind::play) {
+      app.tapOn(story.sim().playIcon);
+      app.advance(600);  // most of the run: the pictures near their largest, every label on
+      addFindings(out, where + " (playing)", overlapFindings(app));
+      app.advanceUntil([&] { return !story.sim().isSimRunning(); }, 3000);
+      app.advance(storyApp::kSettleMs);
+    } else if (story.scene()->row().kind == storyKind::last) {
+      break;
+    } else {
+      story.next();
+    }
+    if (story.current() == scene) {
+      out.push_back(where + ": the story did not move on");
+      break;
+    }
+  }
+  return out;
+}
+
+// The model screen on a first visit: the help tour's pages, then free play.
+inline std::vector<std::string> modelLayoutFindings(wholeApp& whole, const layoutSize& size) {
+  std::vector<std::string> out;
+  eng::HeadlessApp& app = whole.app();
+  const auto W = static_cast<float>(size.options.width);
+  const auto H = static_cast<float>(size.options.height);
+  constexpr double kPast = 700;
+  auto check = [&](const std::string& state) {
+    const std::string where = "model screen, " + state + ", at " + size.label;
+    addFindings(out, where, overlapFindings(app));
+    addFindings(out, where, offScreenFindings(app, W, H));
+  };
+  app.tapOn(app.findText(mainMenu::kModelText));
+  app.advance(kPast);
+  for (int page = 1; page <= 4; ++page) {
+    check("help page " + std::to_string(page));
+    app.tapOn(app.find(page < 4 ? "nextChevron" : "gotIt"));
+    app.advance(kPast);
+  }
+  check("at rest");
+  simControllerModule& sim = *whole.ctx().simController;
+  app.tapOn(sim.playIcon);
+  app.advance(100);  // the run starts 10 ms after the press
+  app.advanceUntil([&] { return !sim.isSimRunning(); }, 3000);
+  app.advance(kPast);
+  check("after a run");
+  addFindings(out, "model screen, after a run, at " + size.label, clashFindings(app));
+  app.tapOn(sim.showGraphIcon);
+  app.advance(kPast);
+  check("graphs open");
+  app.tapOn(sim.showHideIcon);
+  app.advance(kPast);
+  // Every picture at the top of what its scale allows, as far-off slider values give.
+  for (auto& [key, visual] : whole.ctx().visualManager->list) {
+    if (auto* v = dynamic_cast<variableVisual*>(visual.get())) v->showValue(1e300);
+  }
+  app.advance(100);
+  check("pictures at their largest");
+  addFindings(out, "model screen, pictures at their largest, at " + size.label, clashFindings(app));
+  return out;
+}
+
+}  // namespace app::testing
