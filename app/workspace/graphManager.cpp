@@ -7,6 +7,7 @@
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
 #include "app/workspace/graphNumberFormat.h"
+#include "app/workspace/graphTexts.h"
 #include "app/workspace/variableVisual.h"
 #include "app/workspace/visualManager.h"
 #include "engine/base/Log.h"
@@ -19,6 +20,8 @@ constexpr eng::Color kPanelColour{254 / 255.0f, 255 / 255.0f, 207 / 255.0f, 1};
 constexpr eng::Color kAxisColour{0, 0, 0, 0.4f};
 constexpr eng::Color kGridColour{0, 0, 0, 0.1f};
 constexpr eng::Color kAxisTextColour{0, 0, 0, 0.4f};
+constexpr eng::Color kReadingAidColour{0, 0, 0, 0.35f};  // grid values and years: lighter still
+constexpr eng::Color kNoValueColour{0, 0, 0, 0.6f};
 constexpr eng::Color kLegendColour{0, 0, 0, 0.7f};
 constexpr eng::Color kClear{0, 0, 0, 0};
 constexpr const char* kFont = "RobotoCondensed-Regular";
@@ -66,11 +69,13 @@ const std::vector<plotDefinition>& graphManagerModule::plotDefinitions() {
        "Salary & Price",
        "$",
        {{"Salary", "salary", "salary", {235 / 255.0f, 128 / 255.0f, 40 / 255.0f, 1}},
-        {"Price", "price", "price", {42 / 255.0f, 133 / 255.0f, 250 / 255.0f, 1}}}},
+        {"Price", "price", "price", {42 / 255.0f, 133 / 255.0f, 250 / 255.0f, 1}}},
+       ""},
       {"purchasingPower",
        "Purchasing Power",
        "%",
-       {{"Purchasing Power", "purchasingPower", "purchasingPower", {0, 0, 0, 1}}}},
+       {{"Purchasing Power", "purchasingPower", "purchasingPower", {0, 0, 0, 1}}},
+       graphTexts::kNoFinitePurchasingPower},
   };
   return defs;
 }
@@ -108,11 +113,15 @@ graphManagerModule::graphManagerModule(appContext& ctx) : ctx_(ctx) {
 
   graphGroup = eng::Group::create(&ctx.engine.stage());
   graphGroup->name = "graphGroup";
-  // Bottom to top: the tabs, the background with axes and grid, the plots.
+  // Bottom to top: the tabs, the background with axes and grid, the plots, the table.
   const auto& defs = plotDefinitions();
-  for (size_t i = 0; i < defs.size(); ++i) buildTab(defs[i], static_cast<int>(i) + 1);
+  for (size_t i = 0; i < defs.size(); ++i) {
+    buildTab(defs[i].plotKey, defs[i].tabText, static_cast<int>(i) + 1);
+  }
+  buildTab(kRunTableKey, graphTexts::kTableTab, static_cast<int>(defs.size()) + 1);
   buildInfra();
   for (size_t i = 0; i < defs.size(); ++i) buildPlot(defs[i], static_cast<int>(i) + 1);
+  buildRunTable();
   plotGroups.at("purchasingPower").group->isVisible = false;
   selectTab(tabs.front());
 
@@ -174,7 +183,10 @@ void graphManagerModule::buildInfra() {
   const float xLen = graphInfra.xAxisLength;
   const float yLen = graphInfra.yAxisLength;
 
-  auto grid = eng::Group::create(graphInfra.group.get());
+  graphInfra.axes = eng::Group::create(graphInfra.group.get());
+  graphInfra.axes->name = "graphAxes";
+  eng::Group* axes = graphInfra.axes.get();
+  auto grid = eng::Group::create(axes);
   grid->name = "graphGrid";
   for (int i = 0; i <= 10; ++i) {
     const float x = xO + xLen * static_cast<float>(i) / 10;
@@ -182,18 +194,26 @@ void graphManagerModule::buildInfra() {
     straightLine(grid.get(), {x, yO}, {x, yO - yLen}, kGridColour, 0.003f * u);
     straightLine(grid.get(), {xO, y}, {xO + xLen, y}, kGridColour, 0.003f * u);
   }
-  straightLine(graphInfra.group.get(), {xO, yO}, {xO + xLen, yO}, kAxisColour, 0.005f * u)->name =
-      "xAxis";
-  straightLine(graphInfra.group.get(), {xO, yO}, {xO, yO - yLen}, kAxisColour, 0.005f * u)->name =
-      "yAxis";
+  straightLine(axes, {xO, yO}, {xO + xLen, yO}, kAxisColour, 0.005f * u)->name = "xAxis";
+  straightLine(axes, {xO, yO}, {xO, yO - yLen}, kAxisColour, 0.005f * u)->name = "yAxis";
 
   const float textY = yO + 0.025f * u;
-  graphInfra.xAxisLabel =
-      axisText(graphInfra.group.get(), "Years", xO + xLen / 2, textY, 0.035f * u, "xAxisLabel");
-  graphInfra.xAxisMax = axisText(graphInfra.group.get(), evalModule::textForm(runTime_), xO + xLen,
-                                 textY, 0.035f * u, "xAxisMax");
-  graphInfra.originLabel =
-      axisText(graphInfra.group.get(), "(0,0)", xO, textY, 0.025f * u, "originLabel");
+  graphInfra.xAxisLabel = axisText(axes, "Years", xO + xLen / 2, textY, 0.035f * u, "xAxisLabel");
+  graphInfra.xAxisMax =
+      axisText(axes, evalModule::textForm(runTime_), xO + xLen, textY, 0.035f * u, "xAxisMax");
+  graphInfra.originLabel = axisText(axes, "(0,0)", xO, textY, 0.025f * u, "originLabel");
+
+  // Every second year between the origin and the end, a little larger than "(0,0)". The title in
+  // the middle ("Years", "Year: 3.75") is narrower than the two years around it leave free.
+  if (std::isfinite(runTime_) && runTime_ > 0 && runTime_ <= 1000) {
+    for (int year = 2; year < runTime_ - 1e-9; year += 2) {
+      const float x = xO + xLen * static_cast<float>(year / runTime_);
+      auto label = axisText(axes, std::to_string(year), x, textY, 0.028f * u,
+                            "xAxisYear." + std::to_string(year));
+      label->setFillColor(kReadingAidColour);
+      graphInfra.yearLabels.push_back(label);
+    }
+  }
 }
 
 void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
@@ -217,6 +237,29 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
   plot.sensor->addTouchListener([this, key = def.plotKey](eng::TouchEvent& e) {
     return onSensorTouch(plotGroups.at(key), e);
   });
+
+  // The grid values lie under the lines, just above their grid line and right of the y axis,
+  // where the lines of a scale with 20 % headroom rarely pass.
+  for (int tenths = 2; tenths < 10; tenths += 2) {
+    auto label = axisText(g, "", 0.012f * u, -yLen * static_cast<float>(tenths) / 10 - 0.004f * u,
+                          0.028f * u, def.plotKey + ".gridLabel." + std::to_string(tenths));
+    label->anchorX = 0;
+    label->anchorY = 1;
+    label->setFillColor(kReadingAidColour);
+    plot.gridLabels.emplace_back(tenths, label);
+  }
+  eng::TextOptions sentence;
+  sentence.text = def.noValueText;
+  sentence.x = xLen / 2;
+  sentence.y = -yLen / 2;
+  sentence.font = kFont;
+  sentence.fontSize = 0.035f * u;
+  sentence.wrapWidth = 0.8f * xLen;
+  sentence.align = eng::TextAlign::Centre;
+  plot.noValueText = eng::TextObject::create(g, sentence);
+  plot.noValueText->setFillColor(kNoValueColour);
+  plot.noValueText->name = def.plotKey + ".noValueText";
+  plot.noValueText->isVisible = false;
 
   plot.baselineLayer = eng::Group::create(g);
   plot.baselineLayer->name = def.plotKey + ".baselineLayer";
@@ -249,33 +292,52 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
   setLegendToTitles(plot);
 }
 
-void graphManagerModule::buildTab(const plotDefinition& def, int index) {
+void graphManagerModule::buildRunTable() {
+  std::vector<runTableColumn> columns;
+  for (const plotDefinition& def : plotDefinitions()) {
+    for (const graphSeries& s : def.varList) columns.push_back({s.title, def.yAxisLabel, s.varKey});
+  }
+  const runTableFrame frame{0, h_ - boundaryHeight, w_, boundaryHeight, unit()};
+  runTable = std::make_unique<runTableView>(ctx_.engine, graphGroup.get(), frame,
+                                            std::move(columns), runTime_, !ctx_.isChromeBuild);
+  runTable->group->isVisible = false;
+  // The wheel scrolls the rows while the pointer is over them; the listener ends with the table.
+  ctx_.engine.input().addWheelListener(
+      [this](const eng::WheelEvent& e) { return runTable && runTable->wheel(e.pos, e.notches); },
+      std::weak_ptr<const void>(runTable->group));
+}
+
+void graphManagerModule::buildTab(const std::string& key, const std::string& text, int index) {
   const float u = unit();
-  const float tabW = 0.3f * u;
+  const float plotTabW = 0.3f * u;
+  // The table's tab follows the plots' on the right, narrower, as its word is short.
+  const float tabW = index <= 2 ? plotTabW : 0.18f * u;
   const float tabH = 0.09f * u;
   graphTab tab;
-  tab.plotGroup = def.plotKey;
+  tab.plotGroup = key;
   tab.group = eng::Group::create(graphGroup.get());
-  tab.group->name = def.plotKey + ".tab";
+  tab.group->name = key + ".tab";
   // Tab 1 ends and tab 2 starts at the middle; the lower 30 % lies behind the panel's top edge.
-  const float cx = w_ / 2 + (index == 1 ? -tabW / 2 : tabW / 2);
+  const float cx = index == 1   ? w_ / 2 - tabW / 2
+                   : index == 2 ? w_ / 2 + tabW / 2
+                                : w_ / 2 + plotTabW + tabW / 2;
   const float cy = h_ - boundaryHeight - 0.2f * tabH;
   tab.buttonBkg = eng::RoundedRectShape::create(tab.group.get(), cx, cy, tabW, tabH, 0.02f * u);
   tab.buttonBkg->setFillColor(kPanelColour);
   tab.buttonBkg->setStrokeColor({0, 0, 0, 1});
   tab.buttonBkg->strokeWidth = 0.005f * w_;
-  tab.buttonBkg->name = def.plotKey + ".tab.buttonBkg";
-  tab.buttonText = eng::TextObject::create(tab.group.get(), def.tabText, cx, cy - 0.1f * tabH,
-                                           kFont, 0.035f * u);
+  tab.buttonBkg->name = key + ".tab.buttonBkg";
+  tab.buttonText =
+      eng::TextObject::create(tab.group.get(), text, cx, cy - 0.1f * tabH, kFont, 0.035f * u);
   tab.buttonText->setFillColor({0, 0, 0, 1});
-  tab.buttonText->name = def.plotKey + ".tab.buttonText";
+  tab.buttonText->name = key + ".tab.buttonText";
 
   eng::Group* raw = tab.group.get();
   tab.group->addTouchListener([this, raw](eng::TouchEvent& e) {
     if (e.phase == eng::TouchPhase::Began) ctx_.engine.input().setFocus(raw, e.id);
     return true;
   });
-  tab.group->addTapListener([this, key = def.plotKey](eng::TapEvent&) {
+  tab.group->addTapListener([this, key](eng::TapEvent&) {
     showThisPlot(key);
     return true;
   });
@@ -304,9 +366,14 @@ void graphManagerModule::resetLegendText() {
 void graphManagerModule::selectTab(graphTab& tab) {
   for (auto& [key, plot] : plotGroups) plot.group->isVisible = false;
   for (auto& t : tabs) t.group->alpha = kTabAlphaOff;
-  plotGroups.at(tab.plotGroup).group->isVisible = true;
+  auto plot = plotGroups.find(tab.plotGroup);
+  if (plot != plotGroups.end()) plot->second.group->isVisible = true;
+  const bool table = plot == plotGroups.end();
+  if (runTable) runTable->group->isVisible = table;
+  graphInfra.axes->isVisible = !table;
   tab.group->alpha = 1;
   graphInfra.blank->x = tab.buttonBkg->x;
+  graphInfra.blank->setWidth(tab.buttonBkg->width());
 }
 
 void graphManagerModule::showThisPlot(const std::string& plotKey) {
@@ -373,6 +440,7 @@ void graphManagerModule::hideBaseline() {
 
 void graphManagerModule::takeBaselineData(const runDataPtr& data) {
   baselineData = data;
+  if (runTable) runTable->setBaseline(data);
   setScales();
 }
 
@@ -441,6 +509,13 @@ void graphManagerModule::setScales(graphPlot& plot) {
     plot.xAxisScale = 0;
     plot.yAxisValue->setText("");
   }
+  for (auto& [tenths, label] : plot.gridLabels) {
+    label->setText(usable ? getAGoodNumberString(plot.maxValue * tenths / 10) : "");
+  }
+  placeGridLabels(plot);
+  // A range that is not finite (a price of 0) is said in words rather than left empty.
+  plot.noValueText->isVisible =
+      !usable && met && !std::isfinite(high) && !plot.noValueText->text().empty();
   // Lines already drawn follow the new scale, so that a line and its axis never disagree.
   if (plot.xAxisScale != oldX || plot.yAxisScale != oldY) redrawLines(plot);
 }
@@ -552,6 +627,7 @@ void graphManagerModule::drawRunPlotAtTime(const std::string& key, double /*step
     }
   }
   if (runData) shownRunData_ = runData;
+  if (runTable) runTable->showRunUpTo(runData, t);
   calloutEnabled = true;
 }
 
@@ -573,6 +649,7 @@ void graphManagerModule::removeRunPlot() {
     setLegendToTitles(plot);
   }
   shownRunData_.reset();
+  if (runTable) runTable->clearRun();
   calloutEnabled = false;
 }
 

@@ -17,9 +17,15 @@
 // exists in the model, has no usable scale: it draws no lines and no rings, its scale label is
 // empty and its read-out shows nothing; the other plot is unaffected.
 //
-// Display tree names: `graphGroup`, `graphInfra`, `graphBackground`, `xAxisLabel`, `xAxisMax`,
-// `originLabel`, `blank`; the tabs by their text (group `<plotKey>.tab`); each plot by its key
-// with `<plotKey>.sensor`, `<plotKey>.yAxisLabel`, `<plotKey>.yAxisValue`,
+// Reading aids beside the plots: light value labels at every second horizontal grid line (in
+// the graph's number format, the top line being the scale label's) and year labels at every
+// second year under the x axis; a third tab, "Table", with the run year by year (runTable.h).
+//
+// Display tree names: `graphGroup`, `graphInfra`, `graphBackground`, `graphAxes` (grid, axes
+// and axis texts, hidden under the table tab), `xAxisLabel`, `xAxisMax`, `originLabel`,
+// `xAxisYear.<year>`, `blank`; the tabs by their text (group `<plotKey>.tab`, the table's
+// `runTable.tab`); each plot by its key with `<plotKey>.sensor`, `<plotKey>.yAxisLabel`,
+// `<plotKey>.yAxisValue`, `<plotKey>.gridLabel.<tenths>`, `<plotKey>.noValueText`,
 // `<plotKey>.legendText.<varKey>` (its underline `....underline`),
 // `<plotKey>.calloutCircles.<varKey>`, `<plotKey>.baselinePlots.<varKey>` and
 // `<plotKey>.runPlots.<varKey>`.
@@ -33,6 +39,7 @@
 #include "app/core/runData.h"
 #include "app/model/modelClass.h"
 #include "app/model/runDataConsumer.h"
+#include "app/workspace/runTable.h"
 #include "engine/display/Group.h"
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
@@ -58,6 +65,8 @@ struct plotDefinition {
   std::string tabText;
   std::string yAxisLabel;
   std::vector<graphSeries> varList;
+  // Shown on the plot instead of lines when it has no usable scale (empty: nothing).
+  std::string noValueText;
 };
 
 // The range numbers the diagram keeps for one variable: the run it took last and the baseline
@@ -89,8 +98,11 @@ struct graphPlot {
   std::shared_ptr<eng::Group> group;
   std::shared_ptr<eng::RectShape> sensor;  // invisible, hit-testable, over the plot area
   std::vector<graphSeries> varList;
-  std::shared_ptr<eng::TextObject> yAxisLabel;                    // the unit, turned a quarter turn
-  std::shared_ptr<eng::TextObject> yAxisValue;                    // the formatted top of the scale
+  std::shared_ptr<eng::TextObject> yAxisLabel;  // the unit, turned a quarter turn
+  std::shared_ptr<eng::TextObject> yAxisValue;  // the formatted top of the scale
+  // The values of the grid lines below the top, at every second tenth of the axis.
+  std::vector<std::pair<int, std::shared_ptr<eng::TextObject>>> gridLabels;  // (tenths, text)
+  std::shared_ptr<eng::TextObject> noValueText;  // the plot's sentence without a usable scale
   std::vector<std::shared_ptr<eng::CircleShape>> calloutCircles;  // one ring per series
   std::vector<std::shared_ptr<eng::TextObject>> legendText;       // one per series
   double minValue = 0;
@@ -121,20 +133,23 @@ struct graphTab {
 struct graphInfraParts {
   std::shared_ptr<eng::Group> group;
   std::shared_ptr<eng::RectShape> background;
-  float xO = 0;  // graph origin, content coordinates of the panel at rest
+  std::shared_ptr<eng::Group> axes;  // grid, axes and axis texts: what the table tab hides
+  float xO = 0;                      // graph origin, content coordinates of the panel at rest
   float yO = 0;
   float xAxisLength = 0;
   float yAxisLength = 0;
   std::shared_ptr<eng::TextObject> xAxisLabel;   // "Years", or "Year: 3.5" during a read-out
   std::shared_ptr<eng::TextObject> xAxisMax;     // the run length
   std::shared_ptr<eng::TextObject> originLabel;  // "(0,0)"
-  std::shared_ptr<eng::RectShape> blank;         // the strip that joins the chosen tab
+  std::vector<std::shared_ptr<eng::TextObject>> yearLabels;  // every second year between
+  std::shared_ptr<eng::RectShape> blank;                     // the strip that joins the chosen tab
 };
 
 class graphManagerModule : public runDataConsumer {
  public:
   static constexpr double kSlideMs = 500;
   static constexpr const char* kEventName = "graphEvent";
+  static constexpr const char* kRunTableKey = "runTable";  // the table tab's key
 
   // The two plots, in the order they are built.
   static const std::vector<plotDefinition>& plotDefinitions();
@@ -162,7 +177,7 @@ class graphManagerModule : public runDataConsumer {
   // Deletes the run lines, puts the legends back to their titles, disables the read-out.
   void removeRunPlot();
   void resetLegendText();
-  // Selects the tab of that plot; an unknown key does nothing.
+  // Selects the tab of that plot (or of the table, kRunTableKey); an unknown key does nothing.
   void showThisPlot(const std::string& plotKey);
   // Slide in / out over kSlideMs. Each cancels the other's slide still running.
   void show();
@@ -185,6 +200,7 @@ class graphManagerModule : public runDataConsumer {
   graphInfraParts graphInfra;
   std::map<std::string, graphPlot> plotGroups;
   std::vector<graphTab> tabs;
+  std::unique_ptr<runTableView> runTable;
   float boundaryHeight = 0;
   runDataPtr baselineData;
   runDataPtr runData;
@@ -200,8 +216,11 @@ class graphManagerModule : public runDataConsumer {
  private:
   void buildInfra();
   void buildPlot(const plotDefinition& def, int index);
-  void buildTab(const plotDefinition& def, int index);
+  void buildTab(const std::string& key, const std::string& text, int index);
+  void buildRunTable();
   void setScales(graphPlot& plot);
+  // Puts each grid value where no line of the run or the baseline passes under it.
+  void placeGridLabels(graphPlot& plot);
   void drawBaselinePlot(graphPlot& plot);
   // Draws every line of the plot again from its own points at the plot's current scale.
   void redrawLines(graphPlot& plot);

@@ -219,10 +219,13 @@ TEST(graphManager, TabsChooseThePlot) {
   auto state = [&] {
     std::string s;
     for (auto& tab : g.tabs) {
-      s += tab.plotGroup +
-           (g.plotGroups.at(tab.plotGroup).group->isVisible ? " shown " : " hidden ");
+      auto plot = g.plotGroups.find(tab.plotGroup);
+      const eng::Group& shows =
+          plot != g.plotGroups.end() ? *plot->second.group : *g.runTable->group;
+      s += tab.plotGroup + (shows.isVisible ? " shown " : " hidden ");
       s += std::to_string(tab.group->alpha) + "; ";
     }
+    s += g.graphInfra.axes->isVisible ? "axes shown; " : "axes hidden; ";
     return s + "blank at " + std::to_string(g.graphInfra.blank->x);
   };
   const std::string first = state();
@@ -242,6 +245,21 @@ TEST(graphManager, TabsChooseThePlot) {
 
   g.showThisPlot("noSuchPlot");
   EXPECT_EQ(state(), second);
+
+  // The table's tab: the table instead of any plot, and no axes or grid under it.
+  ASSERT_EQ(g.tabs.size(), 3u);
+  ASSERT_TRUE(t.app->tapOn(g.tabs[2].buttonText));
+  EXPECT_TRUE(g.runTable->group->isVisible);
+  EXPECT_FALSE(g.plotGroups.at("salaryPrice").group->isVisible);
+  EXPECT_FALSE(g.plotGroups.at("purchasingPower").group->isVisible);
+  EXPECT_FALSE(g.graphInfra.axes->isVisible);
+  EXPECT_FLOAT_EQ(g.graphInfra.blank->x, g.tabs[2].buttonBkg->x);
+  EXPECT_FLOAT_EQ(g.graphInfra.blank->width(), g.tabs[2].buttonBkg->width());
+  EXPECT_GT(g.tabs[2].buttonBkg->contentBounds().xMin,
+            g.tabs[1].buttonBkg->contentBounds().xMax - 1)
+      << "beside the plots' tabs";
+  EXPECT_LT(g.tabs[2].buttonBkg->contentBounds().xMax, 1080) << "on the screen";
+
   g.showThisPlot("salaryPrice");
   EXPECT_EQ(state(), first);
 }
@@ -346,10 +364,22 @@ TEST(graphManager, APlotWithoutAUsableScaleDrawsNothing) {
   EXPECT_EQ(sp.runPlots.at("salary").line->points().size(), 41u);
 
   g.showThisPlot("purchasingPower");
+  // One sentence says why the plot is empty; the other plot has nothing to say.
+  EXPECT_TRUE(t.app->isShown(pp.noValueText.get()));
+  EXPECT_EQ(pp.noValueText->text(), "With a price of 0, purchasing power has no finite value.");
+  EXPECT_FALSE(sp.noValueText->isVisible);
+  for (auto& [tenths, label] : pp.gridLabels) EXPECT_EQ(label->text(), "") << tenths;
+  EXPECT_EQ(t.full->text("runTable.10.purchasingPower"), "∞") << "the table keeps the infinity";
   t.app->touchBegan(at(t, pp, 4));
   EXPECT_EQ(g.graphInfra.xAxisLabel->text(), "Years");
   EXPECT_FALSE(pp.calloutCircles[0]->isVisible);
   t.app->touchEnded(at(t, pp, 4));
+
+  // A finite run again: the sentence goes.
+  t.model().setInitValue("price", 25000);
+  t.run().run();
+  EXPECT_TRUE(pp.usableScale());
+  EXPECT_FALSE(pp.noValueText->isVisible);
 
   // Nothing drawn anywhere holds a number that is not finite.
   for (auto* o : t.app->findAll([](const eng::DisplayObject&) { return true; })) {

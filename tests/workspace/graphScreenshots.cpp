@@ -2,7 +2,8 @@
 //   graph_screenshots OUT_DIR [SCALE]
 // For each content size: graphs-salaryPrice-<size>.png (the panel in, the story's baseline and a
 // run with 8 % inflation drawn, a finger reading out year 6.5) and
-// graphs-purchasingPower-<size>.png (the other tab, at rest after the run).
+// graphs-purchasingPower-<size>.png (the other tab, at rest after the run) and
+// graphs-table-<size>.png (the table tab after the run).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
     g.showThisPlot("purchasingPower");
     t.app->advance(20);
     ok &= t.app->capturePNG(out / ("graphs-purchasingPower-" + tag + ".png"), scale);
+    g.showThisPlot(app::graphManagerModule::kRunTableKey);
+    t.app->advance(20);
+    ok &= t.app->capturePNG(out / ("graphs-table-" + tag + ".png"), scale);
   }
   return ok ? 0 : 1;
 }
