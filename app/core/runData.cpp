@@ -5,13 +5,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/NumberChars.h"
+
 namespace app {
 namespace {
 
 std::optional<double> keyNumber(std::string_view key) {
   double v = 0;
   const char* end = key.data() + key.size();
-  auto [ptr, ec] = std::from_chars(key.data(), end, v);
+  auto [ptr, ec] = eng::fromChars(key.data(), end, v);
   if (ec != std::errc() || ptr != end || std::isnan(v)) return std::nullopt;
   return v;
 }
@@ -97,7 +99,7 @@ std::string timeKey(double t) {
   double rounded = std::floor(t * 100 + 0.5) / 100;
   if (rounded == 0) rounded = 0;  // no "-0"
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::general, 14);
+  auto [end, ec] = eng::generalChars(buf, buf + sizeof buf, rounded, 14);
   return std::string(buf, end);
 }
 

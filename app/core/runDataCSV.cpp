@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/NumberChars.h"
+
 namespace app {
 namespace {
 
@@ -24,7 +26,7 @@ std::string csvNumber(double v) {
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   if (v == 0) return "0";  // no "-0"
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = eng::shortestChars(buf, buf + sizeof buf, v);
   if (ec != std::errc()) return "nan";  // cannot happen: 32 characters hold any double
   return {buf, end};
 }

@@ -9,6 +9,7 @@
 #include "app/core/runDataCSV.h"
 #include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
+#include "engine/base/NumberChars.h"
 #include "engine/base/SharedStore.h"
 
 namespace app {
@@ -19,7 +20,7 @@ std::optional<double> finiteNumber(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double v = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  auto [ptr, ec] = eng::fromChars(text.data(), end, v);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
   return v;
 }

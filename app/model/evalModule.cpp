@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberChars.h"
 
 namespace app {
 namespace {
@@ -135,7 +136,7 @@ tokenScan scanToken(std::string_view s, size_t i) {
   double v = 0;
   const char* first = s.data() + j;
   const char* last = s.data() + k;
-  auto [ptr, ec] = std::from_chars(first, last, v);
+  auto [ptr, ec] = eng::fromChars(first, last, v);
   if (ptr != last) {  // "1.2.3", "." and the like read as nothing
     t.next = k;
     return t;
@@ -231,8 +232,8 @@ void appendTextForm(std::string& out, double v) {
       return;
     }
   }
-  // The same text as printf's %.14g, without the cost of a format string.
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 14);
+  // Any other value: printf's %.14g, through the conversion every build shares.
+  auto [end, ec] = eng::generalChars(buf, buf + sizeof buf, v, 14);
   out.append(buf, end);
 }
 

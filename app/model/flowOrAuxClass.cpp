@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/base/NumberChars.h"
+
 namespace app {
 
 std::optional<double> readPlainNumber(std::string_view text) {
@@ -34,7 +36,7 @@ std::optional<double> readPlainNumber(std::string_view text) {
   }
   if (i != text.size()) return std::nullopt;
   double v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [ptr, ec] = eng::fromChars(text.data(), text.data() + text.size(), v);
   if (ptr != text.data() + text.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // from_chars leaves v alone on overflow or underflow; a huge exponent means infinity.

@@ -1,9 +1,9 @@
 #include "app/workspace/graphNumberFormat.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "engine/base/NumberChars.h"
 
 namespace app::graphNumberFormat {
 
@@ -16,7 +16,7 @@ enum class rounding { halfUp, up };
 // it is exact too).
 double roundDecimal(double m, int place, rounding mode, int shift = 0) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::scientific);
+  auto res = eng::shortestScientificChars(buf, buf + sizeof buf, m);
   const std::string text(buf, res.ptr);  // "d.ddde+XX" or "de+XX"
   const size_t e = text.find('e');
   std::string digits;
@@ -56,14 +56,13 @@ double roundDecimal(double m, int place, rounding mode, int shift = 0) {
   }
   const std::string out = kept + "e" + std::to_string(keptPlace - shift);
   double v = 0;
-  std::from_chars(out.data(), out.data() + out.size(), v);
+  eng::fromChars(out.data(), out.data() + out.size(), v);
   return v;
 }
 
 std::string shortest(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14g", v);
-  return buf;
+  return {buf, eng::generalChars(buf, buf + sizeof buf, v, 14).ptr};
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ PlatformLoop::PlatformLoop(Engine& engine, PlatformWindow& window, EventTranslat
     : engine_(engine),
       window_(window),
       translator_(translator),
-      pacer_(framePeriodMs(window.refreshRate())) {
+      pacer_(framePeriodMs(window.refreshRate())),
+      origin_(Clock::now()),
+      lastAdvance_(origin_) {
   refreshGeometry();
 }
 
@@ -77,51 +79,56 @@ int PlatformLoop::waitTimeoutMs(double nowMs) const {
   return wait ? std::max(0, *wait) : -1;  // -1: nothing to do until input arrives
 }
 
+double PlatformLoop::msNow() const {
+  return std::chrono::duration<double, std::milli>(Clock::now() - origin_).count();
+}
+
 void PlatformLoop::run(const std::function<void()>& onFrameShown) {
-  using Clock = std::chrono::steady_clock;
-  auto msBetween = [](Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-  };
-  const Clock::time_point origin = Clock::now();
-  auto msNow = [&] { return msBetween(origin, Clock::now()); };
-  Clock::time_point lastAdvance = origin;
-  std::vector<SDL_Event> pending;
-  bool running = true;
-
-  while (running) {
-    pending.clear();
-    SDL_Event event;
-    int timeout = waitTimeoutMs(msNow());
-    bool got =
-        timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
-    if (got) {
-      pending.push_back(event);
-      while (SDL_PollEvent(&event) == 1) pending.push_back(event);
-    }
-
-    Clock::time_point now = Clock::now();
-    engine_.advance(msBetween(lastAdvance, now));
-    lastAdvance = now;
-
-    InputState state{engine_.multitouchEnabled(), SDL_GetModState()};
-    for (const SDL_Event& e : pending) {
-      for (const PlatformEvent& p : translator_.translate(e, state)) {
-        if (running) running = dispatch(p);  // nothing more reaches the app after a quit
-      }
-      state.multitouch = engine_.multitouchEnabled();  // a handler may switch it
-    }
-    if (!running) break;
-
-    // Input and timers are handled as they come; drawing waits for the frame's turn, so a
-    // burst of input events costs one frame, not one each.
-    if ((engine_.needsRedraw() || redraw_) && pacer_.msUntilFrame(msNow()) == 0) {
-      redraw_ = false;
-      pacer_.frameStarted(msNow());
-      window_.drawFrame(engine_, translator_.viewport());
-      window_.present(engine_);
-      if (onFrameShown) onFrameShown();
-    }
+  while (turn(TurnWait::UntilWork, onFrameShown)) {
   }
+}
+
+bool PlatformLoop::turn(TurnWait wait, const std::function<void()>& onFrameShown) {
+  pending_.clear();
+  SDL_Event event;
+  bool got = false;
+  if (wait == TurnWait::UntilWork) {
+    const int timeout = waitTimeoutMs(msNow());
+    got = timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
+  } else {
+    got = SDL_PollEvent(&event) == 1;
+  }
+  if (got) {
+    pending_.push_back(event);
+    while (SDL_PollEvent(&event) == 1) pending_.push_back(event);
+  }
+
+  const Clock::time_point now = Clock::now();
+  engine_.advance(std::chrono::duration<double, std::milli>(now - lastAdvance_).count());
+  lastAdvance_ = now;
+
+  bool running = true;
+  InputState state{engine_.multitouchEnabled(), SDL_GetModState()};
+  for (const SDL_Event& e : pending_) {
+    for (const PlatformEvent& p : translator_.translate(e, state)) {
+      if (running) running = dispatch(p);  // nothing more reaches the app after a quit
+    }
+    state.multitouch = engine_.multitouchEnabled();  // a handler may switch it
+  }
+  if (!running) return false;
+
+  // Input and timers are handled as they come; drawing waits for the frame's turn, so a
+  // burst of input events costs one frame, not one each. Called once per display frame, the
+  // caller's beat is the frame's turn.
+  const bool framesDue = wait == TurnWait::OncePerDisplayFrame || pacer_.msUntilFrame(msNow()) == 0;
+  if ((engine_.needsRedraw() || redraw_) && framesDue) {
+    redraw_ = false;
+    pacer_.frameStarted(msNow());
+    window_.drawFrame(engine_, translator_.viewport());
+    window_.present(engine_);
+    if (onFrameShown) onFrameShown();
+  }
+  return true;
 }
 
 }  // namespace eng

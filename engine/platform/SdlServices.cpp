@@ -131,13 +131,20 @@ std::optional<fs::path> SdlServices::captureScreen() {
   });
   fs::path file = captureFileName(settings_.pictures, settings_.capturePrefix,
                                   std::chrono::system_clock::now(), writing_);
-  writing_.insert(file);
-  // Encoding a full-resolution PNG takes long enough to stall the playback: it runs beside
-  // the UI thread, on a surface that thread no longer touches.
-  captures_.push_back(std::async(std::launch::async, [this, frame, file] {
+  auto write = [frame, file] {
     const bool saved = savePNGAtomically(frame, file);
     SDL_FreeSurface(frame);
     if (!saved) logLine("captureScreen: could not write " + file.string());
+  };
+  if (!settings_.encodeCapturesBeside) {
+    write();
+    return file;
+  }
+  writing_.insert(file);
+  // Encoding a full-resolution PNG takes long enough to stall the playback: it runs beside
+  // the UI thread, on a surface that thread no longer touches.
+  captures_.push_back(std::async(std::launch::async, [this, write, file] {
+    write();
     {
       std::lock_guard<std::mutex> done(captureMutex_);
       writing_.erase(file);

@@ -3,7 +3,7 @@
 // web store address, alerts drawn in the window by the engine's presenter (SDL_ShowMessageBox,
 // which blocks, only before an engine is there), quit through SDL's event queue, screen
 // capture into the pictures folder: the frame is read on the UI thread, the PNG is encoded
-// and written beside it on a thread of its own.
+// and written beside it on a thread of its own (in the call where there are no threads).
 #include <SDL.h>
 
 #include <chrono>
@@ -35,6 +35,14 @@ std::filesystem::path captureFileName(const std::filesystem::path& dir, const st
 // replaceFileAtomically). Creates the folder. Safe to call from any thread.
 bool savePNGAtomically(SDL_Surface* surface, const std::filesystem::path& file);
 
+// Whether this build can run work beside the UI thread (a browser build without threads
+// cannot: std::async would abort there).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kPlatformHasThreads = false;
+#else
+inline constexpr bool kPlatformHasThreads = true;
+#endif
+
 struct SdlServicesSettings {
   std::string environment = "device";  // "simulator" in the phone build
   std::string targetStore = "none";
@@ -42,6 +50,8 @@ struct SdlServicesSettings {
   std::filesystem::path resources;
   std::filesystem::path pictures;
   std::string capturePrefix = "Capture";  // the capture file's name starts with this
+  // Encode a capture's PNG on a thread of its own; otherwise in the call, before it returns.
+  bool encodeCapturesBeside = kPlatformHasThreads;
 };
 
 class SdlServices : public SystemServices {

@@ -93,11 +93,15 @@ SDL_Surface* filledFrame() {
   return s;
 }
 
-TEST(Capture, FramesAreReadAtOnceAndWrittenWholeBesideTheUiThread) {
+// Both ways of encoding: beside the UI thread, and in the call (a build without threads).
+class CaptureEncoding : public testing::TestWithParam<bool> {};
+
+TEST_P(CaptureEncoding, FramesAreReadAtOnceAndWrittenWhole) {
   TempDir dir;
   eng::SdlServicesSettings settings;
   settings.pictures = dir.path / "Pictures";
   settings.capturePrefix = "App";
+  settings.encodeCapturesBeside = GetParam();
   std::set<fs::path> files;
   {
     eng::SdlServices services(settings);
@@ -113,6 +117,9 @@ TEST(Capture, FramesAreReadAtOnceAndWrittenWholeBesideTheUiThread) {
     }
     EXPECT_EQ(reads, 3) << "each frame is read in the call";
     EXPECT_EQ(files.size(), 3u) << "captures in one second never share a name";
+    if (!settings.encodeCapturesBeside) {
+      for (const fs::path& f : files) EXPECT_TRUE(fs::exists(f)) << "written in the call: " << f;
+    }
     services.finishCaptures();
     for (const fs::path& f : files) {
       SDL_Surface* back = IMG_Load(f.c_str());
@@ -138,5 +145,10 @@ TEST(Capture, FramesAreReadAtOnceAndWrittenWholeBesideTheUiThread) {
   blocked.finishCaptures();
   EXPECT_TRUE(log.contains("captureScreen: could not write"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EncodedBesideOrInTheCall, CaptureEncoding, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BesideTheUiThread" : "InTheCall";
+                         });
 
 }  // namespace
