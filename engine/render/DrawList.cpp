@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/ScaledCopies.h"
+#include "engine/render/SoftwareTriangles.h"
 #include "engine/render/TextureSerial.h"
 
 namespace eng {
@@ -93,6 +94,25 @@ bool DrawList::finish(DrawCommand& cmd, float xMin, float yMin, float xMax, floa
 void DrawList::triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                          const std::vector<int>& indices) {
   if (indices.empty() || vertices.empty()) return;
+  if (software_) {
+    SoftwareTarget target{0, 0, width_, height_};
+    if (texture != nullptr) {
+      SDL_QueryTexture(texture, nullptr, nullptr, &target.textureWidth, &target.textureHeight);
+    }
+    if (!fitsSoftwareRasteriser(vertices, indices, target)) {
+      fitVertices_ = vertices;
+      fitIndices_ = indices;
+      fitToSoftwareRasteriser(fitVertices_, fitIndices_, target);
+      ++fitted_;
+      if (!fitIndices_.empty()) add(texture, fitVertices_, fitIndices_);
+      return;
+    }
+  }
+  add(texture, vertices, indices);
+}
+
+void DrawList::add(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) {
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Triangles;
   cmd.texture = texture;

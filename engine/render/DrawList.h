@@ -62,12 +62,16 @@ class DrawList {
   void setClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
   const std::optional<SDL_Rect>& clip() const { return clip_; }
 
+  // On the software renderer, triangles its rasteriser cannot take as they are are cut and
+  // split first (see SoftwareTriangles.h).
   void triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
   // Copies the texels src of the texture onto dst (pixels), modulated by mod.
   void copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
+  // How many triangle lists were cut or split for the software rasteriser, over all frames.
+  long fittedTriangleLists() const { return fitted_; }
   int outputWidth() const { return width_; }
   int outputHeight() const { return height_; }
 
@@ -78,6 +82,8 @@ class DrawList {
 
  private:
   bool finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax);
+  void add(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+           const std::vector<int>& indices);
 
   int width_ = 0;
   int height_ = 0;
@@ -86,6 +92,9 @@ class DrawList {
   std::vector<DrawCommand> commands_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<SDL_Vertex> fitVertices_;  // scratch for triangles being fitted
+  std::vector<int> fitIndices_;
+  long fitted_ = 0;
 };
 
 }  // namespace eng

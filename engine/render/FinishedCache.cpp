@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/DrawContext.h"
+#include "engine/render/SoftwareTriangles.h"
 
 namespace eng {
 
@@ -142,8 +143,25 @@ bool FinishedCache::build(Finished& f, int w, int h) {
       SDL_SetTextureColorMod(f.source, 255, 255, 255);
       SDL_SetTextureAlphaMod(f.source, 255);
     }
-    SDL_RenderGeometry(renderer_, f.source, f.vertices.data(), static_cast<int>(f.vertices.size()),
-                       f.indices.data(), static_cast<int>(f.indices.size()));
+    SoftwareTarget fitTarget{0, 0, w, h};
+    if (f.source != nullptr) {
+      SDL_QueryTexture(f.source, nullptr, nullptr, &fitTarget.textureWidth,
+                       &fitTarget.textureHeight);
+    }
+    const std::vector<SDL_Vertex>* vertices = &f.vertices;
+    const std::vector<int>* indices = &f.indices;
+    std::vector<SDL_Vertex> fittedVertices;
+    std::vector<int> fittedIndices;
+    if (!fitsSoftwareRasteriser(f.vertices, f.indices, fitTarget)) {
+      fittedVertices = f.vertices;
+      fittedIndices = f.indices;
+      fitToSoftwareRasteriser(fittedVertices, fittedIndices, fitTarget);
+      ++fitted_;
+      vertices = &fittedVertices;
+      indices = &fittedIndices;
+    }
+    SDL_RenderGeometry(renderer_, f.source, vertices->data(), static_cast<int>(vertices->size()),
+                       indices->data(), static_cast<int>(indices->size()));
     readback_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readback_.data(),
                               w * 4) == 0;

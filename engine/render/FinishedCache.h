@@ -31,6 +31,8 @@ class FinishedCache {
   // Drops the object's copy (its source texture was replaced).
   void forget(const DisplayObject* obj);
   void sweep();
+  // How many objects' triangles were cut or split for the software rasteriser when kept.
+  long fittedTriangleLists() const { return fitted_; }
 
  private:
   struct Finished {
@@ -55,6 +57,7 @@ class FinishedCache {
   SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Finished> entries_;
   std::vector<Uint32> readback_;
+  long fitted_ = 0;
 };
 
 }  // namespace eng

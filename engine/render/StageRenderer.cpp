@@ -79,5 +79,8 @@ long StageRenderer::lastRedrawnArea() const {
 
 long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisations(); }
 long StageRenderer::linePointsStroked() const { return ctx_->lines.pointsStroked(); }
+long StageRenderer::fittedTriangleLists() const {
+  return ctx_->list.fittedTriangleLists() + ctx_->finished.fittedTriangleLists();
+}
 
 }  // namespace eng

@@ -60,6 +60,9 @@ class StageRenderer {
   long textRasterisations() const;
   // How many line points have been stroked into triangles by this renderer.
   long linePointsStroked() const;
+  // How many lists of triangles were cut or split so that SDL's software rasteriser could take
+  // them (see SoftwareTriangles.h).
+  long fittedTriangleLists() const;
 
  private:
   std::unique_ptr<DrawContext> ctx_;

@@ -1,7 +1,8 @@
 // The model screen in a real window: from the terms screen through the main menu to "the
 // Model", the help tour walked to its end with real clicks, then play, and the run reaching
 // "10 yrs" in the display tree that the app writes. Then the keyboard: Space plays a run to
-// its end and Ctrl+E writes it as CSV into the documents folder.
+// its end and Ctrl+E writes it as CSV into the documents folder. Last, fast mouse-wheel zoom in
+// and out between the limits on the window's own renderer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,6 +89,60 @@ TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header.rfind("time,dt,salaryIncrease,salary,", 0), 0u) << header;
+  app.stop();
+}
+
+// The width of a shown tree entry's bounds, in content units.
+std::optional<double> shownWidth(const windowApp& app, const std::string& name) {
+  auto o = shown(app.treeFile(), "modelScene", "name", name);
+  if (!o) return std::nullopt;
+  const auto& b = (*o)["bounds"];
+  return b[2].get<double>() - b[0].get<double>();
+}
+
+TEST(ModelScreenWindowTest, FastWheelZoomInAndOutBetweenTheLimitsKeepsTheAppRunning) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
+  tempFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  fs::create_directories(docs);
+  std::ofstream(docs / "appData.json")
+      << R"({"quoteShown": true, "termsAgreed": true, "helpShown": true})";
+  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
+  ASSERT_TRUE(app.started());
+  auto model = app.waitShown("mainMenu", "text", "the Model", 20s);
+  ASSERT_TRUE(model.has_value()) << "the main menu never came";
+  ASSERT_TRUE(app.click(*model)) << "no window named Pennyrise";
+  auto salary = app.waitShown("modelScene", "name", "salary.image", 10s);
+  ASSERT_TRUE(salary.has_value()) << "no salary picture on the model screen";
+  std::this_thread::sleep_for(700ms);  // the screen fades in
+  const double rest = shownWidth(app, "salary.image").value_or(0);
+  ASSERT_GT(rest, 0);
+
+  // Four rounds, each some 60 notches a second all the way in (1.1 a notch: 7 is reached
+  // after about 21) and all the way out again.
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(app.wheel(*salary, 40, 16));
+    if (round == 0) {
+      auto zoomed = waitFor<bool>(
+          [&]() -> std::optional<bool> {
+            if (shownWidth(app, "salary.image").value_or(0) > rest * 3) return true;
+            return std::nullopt;
+          },
+          5s);
+      EXPECT_TRUE(zoomed.has_value()) << "the wheel did not zoom the diagram in";
+    }
+    ASSERT_TRUE(app.wheel(*salary, -40, 16));
+    ASSERT_TRUE(app.running()) << "the app ended during round " << round;
+  }
+  auto back = waitFor<bool>(
+      [&]() -> std::optional<bool> {
+        const double w = shownWidth(app, "salary.image").value_or(0);
+        if (w > 0 && w < rest * 1.05) return true;
+        return std::nullopt;
+      },
+      10s);
+  EXPECT_TRUE(back.has_value()) << "the diagram did not come back to its resting size";
+  EXPECT_TRUE(app.running());
   app.stop();
 }
 

@@ -78,6 +78,13 @@ class child {
   child& operator=(const child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Still running: started and not yet ended (it is not reaped here).
+  bool running() const {
+    if (pid_ <= 0) return false;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
   // Waits for the exit; the exit code, or -1.
   int wait() {
     if (pid_ <= 0) return -1;
@@ -163,6 +170,7 @@ class windowApp {
         app_(withTree(std::move(args), scratch.path() / "tree.json"), scratch.path() / "app.log") {}
 
   bool started() const { return app_.started(); }
+  bool running() const { return app_.running(); }
   const fs::path& treeFile() const { return tree_; }
   void stop() { app_.stop(); }
   int wait() { return app_.wait(); }
@@ -175,15 +183,17 @@ class windowApp {
 
   // A real click at the centre of a tree entry's bounds; false when the window is not found.
   bool click(const nlohmann::json& object) {
-    if (window_.empty() && !findWindow()) return false;
-    const double scale = std::min(static_cast<double>(ww_) / w_, static_cast<double>(wh_) / h_);
-    const auto& b = object["bounds"];
-    const double cx = (b[0].get<double>() + b[2].get<double>()) / 2;
-    const double cy = (b[1].get<double>() + b[3].get<double>()) / 2;
-    const int x = static_cast<int>((ww_ - w_ * scale) / 2 + cx * scale);
-    const int y = static_cast<int>((wh_ - h_ * scale) / 2 + cy * scale);
-    xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}, scratch_);
+    if (!pointAt(object)) return false;
     xdotool({"click", "1"}, scratch_);
+    return true;
+  }
+  // Real mouse-wheel notches over the centre of a tree entry's bounds, delayMs apart: positive
+  // scrolls up (away from the user), negative down.
+  bool wheel(const nlohmann::json& object, int notches, int delayMs) {
+    if (!pointAt(object)) return false;
+    xdotool({"click", "--repeat", std::to_string(std::abs(notches)), "--delay",
+             std::to_string(delayMs), notches > 0 ? "4" : "5"},
+            scratch_);
     return true;
   }
   // Presses and releases a key in the window (an X keysym name: "space", "Escape", "ctrl+e").
@@ -199,6 +209,18 @@ class windowApp {
     args.emplace_back("--debug-tree");
     args.push_back(tree.string());
     return args;
+  }
+  // Moves the pointer onto the centre of a tree entry's bounds.
+  bool pointAt(const nlohmann::json& object) {
+    if (window_.empty() && !findWindow()) return false;
+    const double scale = std::min(static_cast<double>(ww_) / w_, static_cast<double>(wh_) / h_);
+    const auto& b = object["bounds"];
+    const double cx = (b[0].get<double>() + b[2].get<double>()) / 2;
+    const double cy = (b[1].get<double>() + b[3].get<double>()) / 2;
+    const int x = static_cast<int>((ww_ - w_ * scale) / 2 + cx * scale);
+    const int y = static_cast<int>((wh_ - h_ * scale) / 2 + cy * scale);
+    xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}, scratch_);
+    return true;
   }
   bool findWindow() {
     const std::string id = xdotool({"search", "--sync", "--name", "^Pennyrise$"}, scratch_);
