@@ -2,9 +2,13 @@
 // The persisted app state, one JSON object kept in appData.json in the documents folder. It is
 // read once, when the module is built; afterwards the table in memory is the truth and every
 // save rewrites the whole file. A missing file gives the fresh state, which is written at
-// once. So does a file that cannot be read, is larger than 1 MiB, nests too deeply, is not
-// JSON or not an object; such a file is first renamed to appData.json.bad, with a log line.
-// A save that fails logs its cause, once for each cause.
+// once. So does a file that cannot be read, is not a regular file, is larger than 1 MiB, nests
+// too deeply, is not one JSON value or not an object; such a file is first renamed to the first
+// free name of appData.json.bad, appData.json.bad.1, ..., with a log line (nothing already
+// there is replaced). Should no name be free, the file stays and nothing is saved over it.
+// A known key (appDataKeys.h) whose value has the wrong type counts as absent, with a log
+// line naming it; the rest of the file is used. A save that fails logs its cause, once for
+// each cause.
 #include <set>
 #include <string>
 
@@ -19,11 +23,13 @@ class appDataModule {
   static constexpr const char* kFileName = "appData.json";
   // The state is a handful of flags; anything near these bounds is not a state this app wrote.
   static constexpr jsonLimits kLimits{.maxBytes = std::uintmax_t{1024} * 1024, .maxDepth = 32};
+  // appData.json.bad and this many numbered names after it are tried for an unusable file.
+  static constexpr int kMaxBadCopies = 99;
 
   explicit appDataModule(dataModule& data);
 
   // Whether the key is set: missing keys, false and null read false; any other value reads
-  // true (the unlock lists, for example).
+  // true (the unlock lists, for example). Known keys hold only values of their type.
   bool get(const std::string& key) const;
   // Sets a flag in memory; call save to keep it.
   void set(const std::string& key, bool value);
@@ -39,10 +45,13 @@ class appDataModule {
 
  private:
   void keepUnusableFile(const std::string& problem);
+  void dropValuesOfTheWrongType();
 
   dataModule& data_;
   nlohmann::json table_;
   std::set<std::string> loggedSaveFailures_;
+  // Set when an unusable file could not be moved aside: saving would replace it.
+  std::string saveBlocked_;
 };
 
 }  // namespace app

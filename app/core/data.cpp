@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "app/core/documentsFiles.h"
+#include "engine/base/FileLock.h"
 
 namespace app {
 namespace {
@@ -48,15 +51,84 @@ nlohmann::json withFiniteNumbers(const nlohmann::json& j) {
 
 }  // namespace
 
-std::optional<nlohmann::json> readJSONFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+namespace {
+
+// What a file of some other kind than a regular file is, in words.
+std::string notRegularFile(mode_t mode) {
+  const char* kind = S_ISDIR(mode)    ? "a folder"
+                     : S_ISFIFO(mode) ? "a named pipe"
+                     : S_ISSOCK(mode) ? "a socket"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                                      : "something";
+  return std::string(kind) + ", not a regular file";
+}
+
+// Reads up to maxBytes + 1 bytes of a regular file, so a huge file costs no more than a small
+// one. The open never waits: a named pipe would block a plain open until a writer came, and
+// anything other than a regular file is refused once opened.
+jsonFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                             std::string& text) {
+  using outcome = jsonFileRead::outcome;
+  jsonFileRead r;
+  auto fail = [&r](outcome o, std::string problem) {
+    r.result = o;
+    r.problem = std::move(problem);
+    return r;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat link {};
+    // A dangling symbolic link is there, only unusable.
+    if (error == ENOENT && ::lstat(path.c_str(), &link) != 0) return r;
+    return fail(outcome::unreadable, std::strerror(error));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail(outcome::unreadable, std::strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(outcome::notRegular, notRegularFile(st.st_mode));
+  }
+  std::vector<char> chunk(65536);
+  while (text.size() <= maxBytes) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return fail(outcome::unreadable, std::strerror(error));
+    }
+    if (n == 0) break;
+    text.append(chunk.data(), static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (text.size() > maxBytes) {
+    return fail(outcome::tooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  r.result = outcome::read;
+  return r;
+}
+
+// The parser stops at a NUL byte as at the end of the text, so "{}\0garbage" would pass for
+// one JSON value; JSON text never holds one, so any NUL makes the file not JSON.
+std::optional<nlohmann::json> parseWholeText(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> readJSONFile(const std::filesystem::path& path) {
+  std::string text;
+  jsonFileRead r = readRegularFile(path, std::numeric_limits<std::uintmax_t>::max() - 1, text);
+  if (r.result != jsonFileRead::outcome::read) return std::nullopt;
+  return parseWholeText(text);
 }
 
 std::string jsonFileText(const nlohmann::json& table) {
@@ -68,32 +140,14 @@ std::string jsonFileText(const nlohmann::json& table) {
 
 jsonFileRead readJSONFile(const std::filesystem::path& path, const jsonLimits& limits) {
   using outcome = jsonFileRead::outcome;
-  jsonFileRead r;
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return r;
+  std::string text;
+  jsonFileRead r = readRegularFile(path, limits.maxBytes, text);
+  if (r.result != outcome::read) return r;
   auto fail = [&r](outcome o, std::string problem) {
     r.result = o;
     r.problem = std::move(problem);
     return r;
   };
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(outcome::unreadable, errno != 0 ? std::strerror(errno) : "cannot open");
-  // Read at most one chunk past the limit, so a huge file costs no more than a small one.
-  std::string text;
-  std::vector<char> chunk(65536);
-  while (text.size() <= limits.maxBytes) {
-    errno = 0;
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    text.append(chunk.data(), static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-      return fail(outcome::unreadable, errno != 0 ? std::strerror(errno) : "read error");
-    }
-    if (in.eof()) break;
-  }
-  if (text.size() > limits.maxBytes) {
-    return fail(outcome::tooLarge, "larger than " + std::to_string(limits.maxBytes) + " bytes");
-  }
   // The parser builds every level it meets; deep nesting is refused before it starts.
   int depth = 0;
   bool inString = false;
@@ -116,10 +170,9 @@ jsonFileRead readJSONFile(const std::filesystem::path& path, const jsonLimits& l
       --depth;
     }
   }
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return fail(outcome::notJSON, text.empty() ? "empty" : "not JSON");
+  std::optional<nlohmann::json> parsed = parseWholeText(text);
+  if (!parsed) return fail(outcome::notJSON, text.empty() ? "empty" : "not JSON");
   r.json = std::move(parsed);
-  r.result = outcome::read;
   return r;
 }
 
@@ -177,14 +230,35 @@ bool writeTextFileAtomic(const std::string& text, const std::filesystem::path& p
     std::filesystem::remove(tmp, ec);
     return false;
   };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not through a symbolic link, and without waiting for a reader should a named pipe stand
+  // in the temporary file's place; what is there is ours only if it is a regular file.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     int error = errno;
     if (failure) *failure = describeFailure("cannot create", tmp, error);
     return false;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    if (failure) {
+      *failure = "cannot create " + tmp.filename().string() + ": " +
+                 (S_ISREG(st.st_mode) ? std::strerror(errno) : notRegularFile(st.st_mode));
+    }
+    return false;
+  }
   int error = 0;
   if (!writeAllAndSync(fd, text, error)) return fail("cannot write", tmp, error);
+  // A named pipe, socket or device in the target's place is not a file of ours to replace.
+  struct stat target {};
+  if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+      !S_ISDIR(target.st_mode) && !S_ISLNK(target.st_mode)) {
+    if (failure) *failure = "cannot replace " + path.filename().string() + ": " +
+                            notRegularFile(target.st_mode);
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", path, errno);
   // The rename itself reaches the disk with the folder.
   std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
@@ -201,7 +275,19 @@ dataModule::dataModule(std::filesystem::path documentsDir, std::filesystem::path
 
 bool dataModule::saveJSONData(const nlohmann::json& table, const std::string& fileName,
                               std::string* failure) const {
-  return writeJSONFileAtomic(table, documentsDir_ / fileName, failure);
+  const std::filesystem::path path = documentsDir_ / fileName;
+  return withDocumentsLock(
+      [&](std::string* why) { return writeJSONFileAtomic(table, path, why); }, failure);
+}
+
+bool dataModule::withDocumentsLock(const std::function<bool(std::string* failure)>& save,
+                                   std::string* failure) const {
+  eng::FileLock lock(documentsDir_ / kDocumentsLockFile, lockWait);
+  if (lock.status() == eng::FileLock::state::timedOut) {
+    if (failure) *failure = "the documents folder's lock is " + lock.problem();
+    return false;
+  }
+  return save(failure);
 }
 
 std::optional<nlohmann::json> dataModule::loadJSONData(const std::string& fileName) const {
@@ -212,22 +298,20 @@ jsonFileRead dataModule::loadJSONData(const std::string& fileName, const jsonLim
   return readJSONFile(documentsDir_ / fileName, limits);
 }
 
-void dataModule::removeLeftoverTemporaries(const std::string& fileName) const {
-  std::error_code ec;
-  std::filesystem::remove(temporaryFileFor(documentsDir_ / fileName), ec);
-  const std::string oldPrefix = fileName + ".tmp";
-  for (auto it = std::filesystem::directory_iterator(documentsDir_, ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.size() <= oldPrefix.size() || name.compare(0, oldPrefix.size(), oldPrefix) != 0) {
-      continue;
+void dataModule::removeLeftoverTemporaries() const {
+  withDocumentsLock([this](std::string*) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(documentsDir_, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      std::error_code entryError;
+      // A folder or a link of such a name is not something a save of ours left.
+      if (isOwnTemporaryName(it->path().filename().string()) &&
+          it->symlink_status(entryError).type() == std::filesystem::file_type::regular) {
+        std::filesystem::remove(it->path(), entryError);
+      }
     }
-    bool digits = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(oldPrefix.size()),
-                              name.end(), [](char c) { return c >= '0' && c <= '9'; });
-    std::error_code removeError;
-    if (digits && it->is_regular_file(removeError))
-      std::filesystem::remove(it->path(), removeError);
-  }
+    return true;
+  });
 }
 
 std::optional<nlohmann::json> dataModule::loadJSONDataResource(const std::string& fileName) const {

@@ -91,13 +91,21 @@ std::optional<fs::path> exportRun(appContext& ctx) {
     }
   }
   const fs::path dir = ctx.data.documentsDir();
-  const std::string name = exportFileName(dir, std::chrono::system_clock::now());
   const std::string text =
       exportCSV(hasRun ? sim->run->runData.get() : nullptr, sim->baselineRunData.get(), variables);
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::string failure;
-  if (!writeTextFileAtomic(text, dir / name, &failure)) {
+  // The name is chosen under the lock too, so another instance exporting in the same second
+  // takes the next free one instead of replacing this file.
+  std::string name;
+  if (!ctx.data.withDocumentsLock(
+          [&](std::string* why) {
+            name = exportFileName(dir, std::chrono::system_clock::now());
+            return writeTextFileAtomic(text, dir / name, why);
+          },
+          &failure)) {
+    if (name.empty()) name = exportFileName(dir, std::chrono::system_clock::now());
     eng::logLine("run export: could not write " + (dir / name).string() + ": " + failure);
     showToast(ctx, "Could not save " + name);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -71,6 +72,10 @@ TEST(appDataModule, UnusableFileIsKeptAsBadWithOneLogLine) {
       {"too large", R"({"termsAgreed":true,"pad":")" + std::string(1024 * 1024, 'x') + "\"}",
        "larger than 1048576 bytes"},
       {"too deep", deep, "nested deeper than 32 levels"},
+      // The parser alone would stop at the NUL and take the object before it.
+      {"text after a NUL", std::string(R"({"termsAgreed":true})") + std::string("\0\0garbage", 9),
+       "not JSON"},
+      {"two values", R"({"termsAgreed":true} {})", "not JSON"},
   };
   for (const Case& c : cases) {
     tempDir docs;
@@ -89,18 +94,46 @@ TEST(appDataModule, UnusableFileIsKeptAsBadWithOneLogLine) {
   }
 }
 
-// Something in the file's place that cannot be read (here a folder, which even the
-// superuser cannot read as a file) is moved aside whole, and the fresh state is written.
-TEST(appDataModule, UnreadableFileIsMovedAsideNotLost) {
-  tempDir docs;
-  std::filesystem::create_directories(docs.path() / "appData.json" / "inner");
-  eng::LogCapture log;
-  app::dataModule data(docs.path(), docs.path());
-  app::appDataModule appData(data);
-  EXPECT_TRUE(std::filesystem::is_directory(docs.path() / "appData.json.bad" / "inner"));
-  EXPECT_EQ(data.loadJSONData("appData.json"), app::appDataModule::freshState());
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.contains("appData.json is unusable (Is a directory)"));
+// Something in the file's place that is not a regular file is moved aside whole, never
+// opened in a way that could wait and never removed, and the fresh state is written.
+TEST(appDataModule, WhatIsNotARegularFileIsMovedAsideNotReadNorLost) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& docs)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [](const auto& docs) { std::filesystem::create_directories(docs / "appData.json" / "in"); },
+       "a folder, not a regular file"},
+      {"a named pipe", [](const auto& docs) { ASSERT_EQ(::mkfifo((docs / "appData.json").c_str(), 0600), 0); },
+       "a named pipe, not a regular file"},
+      {"a link to a named pipe",
+       [](const auto& docs) {
+         ASSERT_EQ(::mkfifo((docs / "pipe").c_str(), 0600), 0);
+         std::filesystem::create_symlink(docs / "pipe", docs / "appData.json");
+       },
+       "a named pipe, not a regular file"},
+  };
+  ::alarm(60);  // an open that waits for a writer would hang here for ever
+  for (const Case& c : cases) {
+    tempDir docs;
+    c.make(docs.path());
+    const auto kind = std::filesystem::symlink_status(docs.path() / "appData.json").type();
+    eng::LogCapture log;
+    app::dataModule data(docs.path(), docs.path());
+    app::appDataModule appData(data);
+    EXPECT_EQ(appData.table(), app::appDataModule::freshState()) << c.what;
+    EXPECT_EQ(data.loadJSONData("appData.json"), app::appDataModule::freshState()) << c.what;
+    EXPECT_EQ(std::filesystem::symlink_status(docs.path() / "appData.json.bad").type(), kind)
+        << c.what;
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"appData: appData.json is unusable (" +
+                                                    std::string(c.problem) +
+                                                    "), kept as appData.json.bad; starting "
+                                                    "from a fresh state"})
+        << c.what;
+  }
+  ::alarm(0);
 }
 
 TEST(appDataModule, FileWithoutReadPermissionKeepsItsOwnerAndMode) {
@@ -136,35 +169,130 @@ TEST(appDataModule, HugeFileIsRefusedWithoutReadingIt) {
   EXPECT_EQ(std::filesystem::file_size(docs.path() / "appData.json.bad"), 50u * 1024 * 1024);
 }
 
-// Only one set-aside file is kept: a later unusable file replaces it.
-TEST(appDataModule, OnlyTheLatestUnusableFileIsKept) {
+// Every unusable file is kept under the first free name; nothing already there (a folder
+// called appData.json.bad with files in it, an earlier bad copy) is removed or replaced.
+TEST(appDataModule, UnusableFilesGoToFreeNamesAndNothingThereIsRemoved) {
   tempDir docs;
+  std::filesystem::create_directories(docs.path() / "appData.json.bad");
+  std::ofstream(docs.path() / "appData.json.bad" / "notes.txt") << "mine";
   app::dataModule data(docs.path(), docs.path());
   for (const char* text : {"first", "second"}) {
     std::ofstream(docs.path() / "appData.json") << text;
+    eng::LogCapture log;
     app::appDataModule appData(data);
+    EXPECT_EQ(appData.table(), app::appDataModule::freshState()) << text;
+    EXPECT_TRUE(log.contains("kept as appData.json.bad.")) << log.lines().front();
   }
-  EXPECT_EQ(readText(docs.path() / "appData.json.bad"), "second");
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(docs.path())) ++files;
-  EXPECT_EQ(files, 2);
+  EXPECT_EQ(readText(docs.path() / "appData.json.bad" / "notes.txt"), "mine");
+  EXPECT_EQ(readText(docs.path() / "appData.json.bad.1"), "first");
+  EXPECT_EQ(readText(docs.path() / "appData.json.bad.2"), "second");
 }
 
-// What an interrupted save leaves (the fixed temporary file, or the per-process ones of
-// earlier versions) is removed at start-up; other files stay.
-TEST(appDataModule, StartUpRemovesLeftoverTemporaryFiles) {
+// With every name taken, the unusable file stays where it is and no save replaces it.
+TEST(appDataModule, UnusableFileWithNoFreeNameIsNeverSavedOver) {
   tempDir docs;
-  for (const char* name : {".appData.json.tmp", "appData.json.tmp4242", "appData.json.tmp7",
-                           "appData.json.tmpx", "notes.tmp1"}) {
-    std::ofstream(docs.path() / name) << "{";
+  std::ofstream(docs.path() / "appData.json.bad") << "taken";
+  for (int n = 1; n <= app::appDataModule::kMaxBadCopies; ++n) {
+    std::ofstream(docs.path() / ("appData.json.bad." + std::to_string(n))) << "taken";
   }
+  std::ofstream(docs.path() / "appData.json") << "precious but broken";
+  eng::LogCapture log;
+  app::dataModule data(docs.path(), docs.path());
+  app::appDataModule appData(data);
+  EXPECT_EQ(appData.table(), app::appDataModule::freshState());
+  appData.set("termsAgreed", true);
+  EXPECT_FALSE(appData.save());
+  EXPECT_TRUE(appData.get("termsAgreed"));
+  EXPECT_EQ(readText(docs.path() / "appData.json"), "precious but broken");
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0],
+            "appData: appData.json is unusable (not JSON), it could not be kept (no free name "
+            "up to appData.json.bad.99) and stays as it is; starting from a fresh state");
+}
+
+// A known key whose value has another type counts as absent, with one line naming it; the
+// other keys are used. "false" or 0 must never pass for true.
+TEST(appDataModule, KnownKeysOfTheWrongTypeCountAsAbsent) {
+  struct Case {
+    const char* text;
+    const char* key;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"({"termsAgreed":"false","helpShown":true})", "termsAgreed",
+       "appData: termsAgreed in appData.json is a string, not a boolean; taken as absent"},
+      {R"({"termsAgreed":0,"helpShown":true})", "termsAgreed",
+       "appData: termsAgreed in appData.json is a number, not a boolean; taken as absent"},
+      {R"({"quoteShown":"no","helpShown":true})", "quoteShown",
+       "appData: quoteShown in appData.json is a string, not a boolean; taken as absent"},
+      {R"({"firstSimDone":null,"helpShown":true})", "firstSimDone",
+       "appData: firstSimDone in appData.json is null, not a boolean; taken as absent"},
+      {R"({"termsAgreed":[true],"helpShown":true})", "termsAgreed",
+       "appData: termsAgreed in appData.json is an array, not a boolean; taken as absent"},
+      {R"({"chapterUnlockedData":true,"helpShown":true})", "chapterUnlockedData",
+       "appData: chapterUnlockedData in appData.json is a boolean, not a list of booleans; "
+       "taken as absent"},
+      {R"({"levelUnlockedData":[true,1],"helpShown":true})", "levelUnlockedData",
+       "appData: levelUnlockedData in appData.json is an array, not a list of booleans; taken "
+       "as absent"},
+  };
+  for (const Case& c : cases) {
+    tempDir docs;
+    std::ofstream(docs.path() / "appData.json") << c.text;
+    eng::LogCapture log;
+    app::dataModule data(docs.path(), docs.path());
+    app::appDataModule appData(data);
+    EXPECT_FALSE(appData.get(c.key)) << c.text;
+    EXPECT_FALSE(appData.table().contains(c.key)) << c.text;
+    EXPECT_TRUE(appData.get("helpShown")) << c.text;
+    EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.text;
+    EXPECT_FALSE(std::filesystem::exists(docs.path() / "appData.json.bad")) << c.text;
+  }
+  // Keys the app does not know are kept as they are, and the right types log nothing.
+  tempDir docs;
+  std::ofstream(docs.path() / "appData.json")
+      << R"({"termsAgreed":false,"chapterUnlockedData":[true,false],"later":"x"})";
+  eng::LogCapture log;
+  app::dataModule data(docs.path(), docs.path());
+  app::appDataModule appData(data);
+  EXPECT_EQ(appData.table(),
+            (nlohmann::json{{"termsAgreed", false}, {"chapterUnlockedData", {true, false}},
+                            {"later", "x"}}));
+  EXPECT_TRUE(log.lines().empty());
+}
+
+// What interrupted saves leave (the state's, the run file's, the layout copies' and an
+// export's temporary file, and the per-process ones of earlier versions) is removed at
+// start-up. Files of other names, and folders or links of our names, stay.
+TEST(appDataModule, StartUpRemovesLeftoverTemporaryFilesOfOursOnly) {
+  tempDir docs;
+  const std::set<std::string> ours = {".appData.json.tmp",
+                                      ".baselineRun.json.tmp",
+                                      ".variableImageData.json.tmp",
+                                      ".variableImageDataBkp.json.tmp",
+                                      ".run-20261225-145301.csv.tmp",
+                                      ".run-20261225-145301-2.csv.tmp",
+                                      "appData.json.tmp4242",
+                                      "appData.json.tmp7"};
+  const std::set<std::string> others = {"appData.json.tmpx",       "notes.tmp1",
+                                        ".notes.json.tmp",         ".run-2026.csv.tmp",
+                                        "run-20261225-145301.csv", ".appData.json.tmp.keep"};
+  for (const std::string& name : ours) std::ofstream(docs.path() / name) << "{";
+  for (const std::string& name : others) std::ofstream(docs.path() / name) << "{";
+  std::filesystem::create_directories(docs.path() / ".arrowImageData.json.tmp" / "inner");
+  std::filesystem::create_symlink(docs.path() / "notes.tmp1",
+                                  docs.path() / ".arrowImageDataBkp.json.tmp");
   app::dataModule data(docs.path(), docs.path());
   app::appDataModule appData(data);
   std::set<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(docs.path())) {
     left.insert(e.path().filename().string());
   }
-  EXPECT_EQ(left, (std::set<std::string>{"appData.json", "appData.json.tmpx", "notes.tmp1"}));
+  std::set<std::string> expected = others;
+  expected.insert({"appData.json", ".pennyrise.lock", ".arrowImageData.json.tmp",
+                   ".arrowImageDataBkp.json.tmp"});
+  EXPECT_EQ(left, expected);
+  EXPECT_TRUE(std::filesystem::exists(docs.path() / ".arrowImageData.json.tmp" / "inner"));
 }
 
 TEST(appDataModule, StoredStateIsTakenAsItIsAndSavesKeepEarlierKeys) {

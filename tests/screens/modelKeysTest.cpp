@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "app/core/documentsFiles.h"
 #include "app/screens/helpTour.h"
 #include "app/screens/mainMenu.h"
 #include "app/screens/modelScene.h"
@@ -189,6 +190,14 @@ TEST_F(ModelKeysTest, CtrlEWritesTheRunAndTheBaselineAsCSVWithAToast) {
   for (const auto& e : fs::directory_iterator(h().documentsDir())) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
         << "no temporary file is left: " << e.path();
+  }
+  // Start-up removes what cut-short saves leave only for the files it knows of: every file the
+  // app has written here by now (state, run file, layout copies, exports) must be among them.
+  for (const auto& e : fs::directory_iterator(h().documentsDir())) {
+    const std::string name = e.path().filename().string();
+    if (name == kDocumentsLockFile) continue;
+    EXPECT_TRUE(isOwnTemporaryName("." + name + ".tmp"))
+        << name << " is written into the documents folder but not named in documentsFiles.h";
   }
 }
 

@@ -2,6 +2,9 @@
 // screen and the app-wide key handler.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,6 +83,42 @@ TEST(StartTest, UnreadableStateCountsAsAFirstStart) {
     EXPECT_EQ(app->scenes().currentScene(), "quoteScene") << "file \"" << text << "\"";
     EXPECT_EQ(storedState(docs), appDataModule::freshState()) << "file \"" << text << "\"";
   }
+}
+
+// A state file that only looks as if the terms were agreed (a string or number for the flag,
+// an object followed by a NUL and garbage, a named pipe) is not taken for an agreement, and
+// the start never waits on the file.
+TEST(StartTest, StateThatOnlyLooksAgreedStillOpensTheQuotation) {
+  struct Case {
+    const char* what;
+    std::string text;  // empty: a named pipe instead of a file
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"the string false", R"({"termsAgreed":"false"})", "quoteScene"},
+      {"the number 0", R"({"termsAgreed":0})", "quoteScene"},
+      {"the string no", R"({"termsAgreed":"no"})", "quoteScene"},
+      {"garbage after a NUL", std::string(R"({"termsAgreed":true})") + std::string("\0\0x", 3),
+       "quoteScene"},
+      {"a named pipe", "", "quoteScene"},
+      {"a wrong type beside an agreement", R"({"termsAgreed":true,"helpShown":"yes"})",
+       "splash_agreed"},
+  };
+  ::alarm(120);  // an open that waited on the pipe would hang here
+  for (const Case& c : cases) {
+    eng::HeadlessApp probe;  // only for a fresh folder
+    const auto docs = probe.documentsDir() / "app";
+    std::filesystem::create_directories(docs);
+    if (c.text.empty()) {
+      ASSERT_EQ(::mkfifo((docs / "appData.json").c_str(), 0600), 0);
+    } else {
+      std::ofstream(docs / "appData.json", std::ios::binary) << c.text;
+    }
+    auto app = startApp({.documents = docs});
+    EXPECT_EQ(app->scenes().currentScene(), c.scene) << c.what;
+    EXPECT_TRUE(app->log().contains("appData: ")) << c.what;
+  }
+  ::alarm(0);
 }
 
 TEST(StartTest, ChromeBuildIsTheStorelessBuildOnADevice) {

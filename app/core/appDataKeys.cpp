@@ -1,0 +1,28 @@
+#include "app/core/appDataKeys.h"
+
+#include <algorithm>
+
+namespace app {
+
+bool hasAppDataType(const nlohmann::json& value, appDataType type) {
+  switch (type) {
+    case appDataType::flag:
+      return value.is_boolean();
+    case appDataType::flagList:
+      return value.is_array() &&
+             std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_boolean(); });
+  }
+  return false;
+}
+
+std::string_view appDataTypeName(appDataType type) {
+  switch (type) {
+    case appDataType::flag:
+      return "a boolean";
+    case appDataType::flagList:
+      return "a list of booleans";
+  }
+  return "of another type";
+}
+
+}  // namespace app
