@@ -1,7 +1,9 @@
 #include "app/entry/modelRunCommand.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "app/core/runDataCSV.h"
 #include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
+#include "engine/base/EscapedText.h"
 #include "engine/base/NumberChars.h"
 #include "engine/base/SharedStore.h"
 
@@ -67,23 +70,26 @@ parsedModelRun parseModelRunOptions(const std::vector<std::string>& args) {
       }
       std::optional<double> v = finiteNumber(*text);
       if (!v) {
-        parsed.error = "bad " + name + " '" + *text + "': expected a finite number";
+        parsed.error = "bad " + name + " '" + eng::escapedForDisplay(*text) +
+                       "': expected a finite number";
         return parsed;
       }
       if (number->nonNegative && *v < 0) {
-        parsed.error = "bad " + name + " '" + *text + "': must not be negative";
+        parsed.error = "bad " + name + " '" + eng::escapedForDisplay(*text) +
+                       "': must not be negative";
         return parsed;
       }
       parsed.options.*(number->field) = *v;
     } else if (name == "--format") {
       std::optional<std::string> format = takeValue();
       if (!format || (*format != "csv" && *format != "json")) {
-        parsed.error = "bad --format '" + format.value_or("") + "': expected csv or json";
+        parsed.error = "bad --format '" + eng::escapedForDisplay(format.value_or("")) +
+                     "': expected csv or json";
         return parsed;
       }
       parsed.options.json = *format == "json";
     } else {
-      parsed.error = "unknown option for --run '" + args[i] + "'";
+      parsed.error = "unknown option for --run '" + eng::escapedForDisplay(args[i]) + "'";
       return parsed;
     }
   }
@@ -126,9 +132,15 @@ int runModelCommand(const std::string& program, const std::vector<std::string>& 
     err << program << ": the model could not be run\n";
     return 1;
   }
+  errno = 0;
   out << *text;
   out.flush();
-  return out ? 0 : 1;
+  if (out) return 0;
+  // A full disk, a closed descriptor: the run did not arrive, and the caller must know.
+  const int error = errno;
+  err << program << ": cannot write to standard output: "
+      << (error != 0 ? std::strerror(error) : "write error") << "\n";
+  return 1;
 }
 
 std::string modelRunUsageSynopsis() {

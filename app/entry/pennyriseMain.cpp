@@ -4,6 +4,8 @@
 // Besides the launcher's own options it takes one developer option, --debug-tree FILE: the
 // display tree is written to FILE as JSON each time a screen has appeared (the real-window
 // test finds its click targets there). It is taken out before the launcher reads the rest.
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,12 +16,19 @@
 #include "app/entry/modelRunCommand.h"
 #include "app/shell/appContext.h"
 #include "app/workspace/visualEditor.h"
+#include "engine/base/EscapedText.h"
+#include "engine/base/StandardStreams.h"
 #include "engine/platform/Launcher.h"
 
 int main(int argc, char** argv) {
-  const std::string program = argc > 0 && argv[0] != nullptr
-                                  ? std::filesystem::path(argv[0]).filename().string()
-                                  : "pennyrise";
+  // A closed standard input or error would be taken by the first file opened, and log lines
+  // would land in it. Standard output stays as it is until the launcher knows it is not needed:
+  // --run and --help report a closed one as the write error it is.
+  eng::fillClosedStandardDescriptors({STDIN_FILENO, STDERR_FILENO});
+  const std::string program =
+      eng::escapedForDisplay(argc > 0 && argv[0] != nullptr
+                                 ? std::filesystem::path(argv[0]).filename().string()
+                                 : "pennyrise");
   std::vector<std::string> runArgs;
   bool modelRun = false;
   for (int i = 1; i < argc; ++i) {
@@ -47,12 +56,18 @@ int main(int argc, char** argv) {
     };
   }
   std::vector<char*> rest;
+  bool debugTreeWithoutFile = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (i > 0 && arg == "--debug-tree" && i + 1 < argc) {
-      hooks.debugTreeFile = argv[++i];
+    if (i > 0 && arg == "--debug-tree") {
+      if (i + 1 < argc) {
+        hooks.debugTreeFile = argv[++i];
+      } else {
+        debugTreeWithoutFile = true;
+      }
     } else if (i > 0 && arg.rfind("--debug-tree=", 0) == 0) {
       hooks.debugTreeFile = arg.substr(13);
+      debugTreeWithoutFile = debugTreeWithoutFile || hooks.debugTreeFile.empty();
     } else {
       rest.push_back(argv[i]);
     }
@@ -77,6 +92,9 @@ int main(int argc, char** argv) {
       "  G                 open or close graphs   P       slider panel (Enter: its tick)\n"
       "  W, S              zoom in, out           Ctrl+E  save the run and the baseline as CSV\n"
       "  Left, Right       the help tour's pages\n";
+  if (debugTreeWithoutFile) {
+    return eng::reportLaunchError(argc, argv, identity, "--debug-tree needs a file");
+  }
   return eng::runLauncher(static_cast<int>(rest.size()) - 1, rest.data(), identity,
                           app::mainModule::entry(hooks));
 }

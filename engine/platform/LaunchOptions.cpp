@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/base/EscapedText.h"
+
 namespace eng {
 namespace {
 
@@ -56,7 +58,8 @@ ParsedOptions parseLaunchOptions(const std::vector<std::string>& args) {
       std::optional<int> h =
           x == std::string::npos ? std::nullopt : parseSide(std::string_view(*size).substr(x + 1));
       if (!w || !h) {
-        parsed.error = "bad --size '" + *size + "': expected WIDTHxHEIGHT, for example 1080x1920";
+        parsed.error = "bad --size '" + escapedForDisplay(*size) +
+                       "': expected WIDTHxHEIGHT, for example 1080x1920";
         return parsed;
       }
       opts.contentWidth = *w;
@@ -69,7 +72,7 @@ ParsedOptions parseLaunchOptions(const std::vector<std::string>& args) {
       }
       opts.documents = std::filesystem::path(*dir);
     } else {
-      parsed.error = "unknown option '" + arg + "'";
+      parsed.error = "unknown option '" + escapedForDisplay(arg) + "'";
       return parsed;
     }
   }
@@ -95,7 +98,7 @@ std::string launchUsage(const std::string& program, const std::string& appFolder
       "                    1536x2048); the window may be resized, the content keeps its shape\n"
       "  --documents DIR   folder for the app's files (default $XDG_DATA_HOME/" +
       appFolder + ", else\n                    ~/.local/share/" + appFolder + "; here " +
-      defaultDocuments.string() +
+      escapedForDisplay(defaultDocuments.string()) +
       ")\n"
       "  --phone           the phone build: simulator environment, a second finger with Alt\n"
       "                    or Ctrl held while pressing the mouse (pinch), screen capture\n" +

@@ -1,6 +1,7 @@
 #include "engine/platform/Launcher.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -8,8 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/base/EscapedText.h"
 #include "engine/base/Log.h"
+#include "engine/base/StandardStreams.h"
 #include "engine/platform/DisplayCheck.h"
+#include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/LaunchOptions.h"
@@ -28,17 +32,37 @@ namespace {
 // sensor subsystem would make SDL poll instead of sleeping while the app waits for input.
 class VideoSubsystem {
  public:
-  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-  ~VideoSubsystem() {
-    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  VideoSubsystem() = default;
+  ~VideoSubsystem() { stop(); }
   VideoSubsystem(const VideoSubsystem&) = delete;
   VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-  bool ok() const { return ok_; }
+  bool start() {
+    if (!ok_) ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return ok_;
+  }
+  void stop() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ok_ = false;
+  }
 
  private:
-  bool ok_;
+  bool ok_ = false;
 };
+
+// How long a display that refuses or is busy is tried again, and how often.
+constexpr std::chrono::milliseconds kDisplayPatience{2000};
+constexpr std::chrono::milliseconds kDisplayRetryInterval{100};
+
+std::string programName(int argc, char** argv, const AppIdentity& identity) {
+  return escapedForDisplay(argc > 0 && argv[0] != nullptr ? fs::path(argv[0]).filename().string()
+                                                          : identity.folder);
+}
+
+std::string usageText(const std::string& program, const AppIdentity& identity,
+                      const EnvLookup& env) {
+  return launchUsage(program, identity.folder,
+                     findDocumentsDir(env, identity.folder, std::nullopt), identity.usage);
+}
 
 fs::path binaryDir(const char* argv0) {
   if (char* base = SDL_GetBasePath()) {
@@ -53,34 +77,35 @@ fs::path binaryDir(const char* argv0) {
 
 }  // namespace
 
+int reportLaunchError(int argc, char** argv, const AppIdentity& identity,
+                      const std::string& error) {
+  const std::string program = programName(argc, argv, identity);
+  std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(),
+               usageText(program, identity, processEnvironment()).c_str());
+  return 2;
+}
+
 int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEntry& entry) {
   auto started = std::chrono::steady_clock::now();
-  std::string program =
-      argc > 0 && argv[0] != nullptr ? fs::path(argv[0]).filename().string() : identity.folder;
+  const std::string program = programName(argc, argv, identity);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   EnvLookup env = processEnvironment();
   ParsedOptions parsed = parseLaunchOptions(args);
-  auto usage = [&]() {
-    return launchUsage(program, identity.folder,
-                       findDocumentsDir(env, identity.folder, std::nullopt), identity.usage);
-  };
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), parsed.error.c_str(), usage().c_str());
-    return 2;
-  }
+  if (!parsed.error.empty()) return reportLaunchError(argc, argv, identity, parsed.error);
   const LaunchOptions& opts = parsed.options;
   if (opts.help) {
-    std::fputs(usage().c_str(), stdout);
-    return 0;
+    std::fputs(usageText(program, identity, env).c_str(), stdout);
+    return flushStandardOutput(program) ? 0 : 1;
   }
+  // From here on files are opened; none may take the place of a closed standard output.
+  fillClosedStandardDescriptors({STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO});
 
   // Without a display SDL falls back to a driver that draws nowhere; an app nobody can see
   // is refused, unless the environment chose that driver on purpose (tests do).
-  auto noDisplay = [&]() {
+  if (!environmentOffersDisplay(env)) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), kNoDisplayMessage);
     return 2;
-  };
-  if (!environmentOffersDisplay(env)) return noDisplay();
+  }
   const fs::path resources =
       findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
   std::shared_ptr<ImagePrefetch> prefetch;
@@ -91,15 +116,32 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     prefetch = std::make_shared<ImagePrefetch>(std::move(files));
   }
   VideoSubsystem video;
-  if (!video.ok()) {
-    if (!environmentChoosesVideoDriver(env)) return noDisplay();
-    std::fprintf(stderr, "%s: could not start SDL video: %s\n", program.c_str(), SDL_GetError());
-    return 1;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!environmentChoosesVideoDriver(env) &&
-      isInvisibleVideoDriver(driver != nullptr ? driver : "")) {
-    return noDisplay();
+  if (environmentChoosesVideoDriver(env)) {
+    if (!video.start()) {
+      std::fprintf(stderr, "%s: could not start SDL video: %s\n", program.c_str(), SDL_GetError());
+      return 1;
+    }
+  } else {
+    // A display is named: when it cannot be opened, say which and why.
+    DisplayOpening opening = openDisplayPatiently(
+        [&video](std::string& why) {
+          if (!video.start()) {
+            why = SDL_GetError();
+            return false;
+          }
+          const char* driver = SDL_GetCurrentVideoDriver();
+          if (!isInvisibleVideoDriver(driver != nullptr ? driver : "")) return true;
+          video.stop();
+          why = "SDL found no video driver that shows a window";
+          return false;
+        },
+        [&env] { return probeNamedDisplay(env); }, kDisplayPatience, kDisplayRetryInterval,
+        [](std::chrono::milliseconds ms) { SDL_Delay(static_cast<Uint32>(ms.count())); });
+    if (!opening.opened) {
+      std::fprintf(stderr, "%s: cannot open %s: %s\n", program.c_str(), namedDisplay(env).c_str(),
+                   escapedForDisplay(opening.reason).c_str());
+      return 2;
+    }
   }
   SdlServicesSettings settings;
   settings.environment = opts.phone ? "simulator" : "device";
@@ -112,7 +154,7 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
   fs::create_directories(settings.documents, ec);
   if (ec) {
     // The app treats failed writes as ignored; it still runs, only nothing is kept.
-    logLine("documents folder " + settings.documents.string() +
+    logLine("documents folder " + escapedForDisplay(settings.documents.string()) +
             " could not be created: " + ec.message());
   }
 

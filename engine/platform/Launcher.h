@@ -20,9 +20,15 @@ struct AppIdentity {
   std::function<std::vector<std::string>(int contentWidth, int contentHeight)> firstImages;
 };
 
-// Returns the process's exit code: 0 after a normal end, 2 for a bad command line or when no
-// display can be opened (no display server and no SDL video driver chosen by the environment),
-// 1 when the window could not be opened on the display.
+// Returns the process's exit code: 0 after a normal end, 2 for a bad command line, when no
+// display is named (no display server and no SDL video driver chosen by the environment) or
+// when the named one cannot be opened (tried again for a moment while it refuses), 1 when the
+// window could not be opened on the display or --help could not be written. Every argument
+// shown in a message is escaped (eng::escapedForDisplay).
 int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEntry& entry);
+
+// For an app's own options that the launcher does not read: prints "<program>: <error>", a
+// blank line and the usage on standard error, as the launcher does for its own, and returns 2.
+int reportLaunchError(int argc, char** argv, const AppIdentity& identity, const std::string& error);
 
 }  // namespace eng

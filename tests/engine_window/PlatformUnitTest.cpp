@@ -5,7 +5,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/DisplayCheck.h"
+#include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/LaunchOptions.h"
@@ -535,29 +539,121 @@ TEST(Launcher, DisplayIsOfferedByAServerOrAChosenDriver) {
   EXPECT_FALSE(eng::isInvisibleVideoDriver("x11"));
 }
 
+// "No display found" only when none is named; a named display that cannot be opened is named
+// in the message with the system's reason (here its socket is not there, which does not pass,
+// so it is not tried again).
 TEST(Launcher, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
   TempDir root;
   fs::path docs = root.path / "docs";
-  const std::string line =
+  const std::string noDisplay =
       "pennyrise: no display found; run it in a desktop session, or under Xvfb for tests\n";
-  // No display at all; and a display named but not there (SDL would fall back to drawing
-  // offscreen).
-  const std::map<std::string, std::string> envs[] = {
-      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
-      {{"DISPLAY", ":917"},
-       {"WAYLAND_DISPLAY", ""},
-       {"SDL_VIDEODRIVER", ""},
-       {"XDG_RUNTIME_DIR", root.path.string()}},
+  const std::string notThere = "pennyrise: cannot open display \":917\": /tmp/.X11-unix/X917: "
+                               "No such file or directory\n";
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string line;
   };
-  for (const auto& env : envs) {
-    spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--documents", docs.string()}, env);
-    EXPECT_EQ(r.exitCode, 2) << env.at("DISPLAY") << ": " << r.err;
-    EXPECT_EQ(r.out, "") << env.at("DISPLAY");
-    EXPECT_NE(r.err.find(line), std::string::npos) << env.at("DISPLAY") << ": " << r.err;
+  const Case cases[] = {
+      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, noDisplay},
+      {{{"DISPLAY", ":917"},
+        {"WAYLAND_DISPLAY", ""},
+        {"SDL_VIDEODRIVER", ""},
+        {"XDG_RUNTIME_DIR", root.path.string()}},
+       notThere},
+  };
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X917"));
+  for (const Case& c : cases) {
+    spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--documents", docs.string()}, c.env);
+    EXPECT_EQ(r.exitCode, 2) << c.env.at("DISPLAY") << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.env.at("DISPLAY");
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << c.env.at("DISPLAY") << ": " << r.err;
     EXPECT_FALSE(fs::exists(docs)) << "nothing is made before the display is found";
   }
-  spawn::Result exact = spawn::run(PENNYRISE_BINARY, {}, envs[0]);
-  EXPECT_EQ(exact.err, line);
+  spawn::Result exact = spawn::run(PENNYRISE_BINARY, {}, cases[0].env);
+  EXPECT_EQ(exact.err, noDisplay);
+}
+
+TEST(Launcher, DisplaySocketsFollowFromTheNames) {
+  const std::pair<const char*, const char*> x11[] = {
+      {":0", "/tmp/.X11-unix/X0"}, {":12.1", "/tmp/.X11-unix/X12"}, {"unix:3", "/tmp/.X11-unix/X3"},
+      {"host:0", ""},              {"localhost:10.0", ""},          {"bogus", ""},
+      {":", ""},                   {":x1", ""},
+  };
+  for (const auto& [display, socket] : x11) EXPECT_EQ(eng::x11SocketPath(display), socket) << display;
+  EXPECT_EQ(eng::waylandSocketPath(envOf({{"WAYLAND_DISPLAY", "wayland-0"},
+                                          {"XDG_RUNTIME_DIR", "/run/user/7"}})),
+            "/run/user/7/wayland-0");
+  EXPECT_EQ(eng::waylandSocketPath(envOf({{"WAYLAND_DISPLAY", "/tmp/w"}})), "/tmp/w");
+  EXPECT_EQ(eng::waylandSocketPath(envOf({{"WAYLAND_DISPLAY", "wayland-0"}})), "");
+  EXPECT_EQ(eng::namedDisplay(envOf({{"DISPLAY", ":1\x1b"}})), "display \":1\\x1b\"");
+  EXPECT_EQ(eng::namedDisplay(envOf({{"WAYLAND_DISPLAY", "w-1"}})), "Wayland display \"w-1\"");
+}
+
+// A socket that is there but takes no connections refuses (and may start to later); one that
+// is not there is absent; a listening one accepts.
+TEST(Launcher, TheProbeTellsARefusingDisplayFromAMissingOne) {
+  TempDir dir;
+  auto bound = [](const fs::path& path, bool listening) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    if (listening) {
+      EXPECT_EQ(::listen(fd, 4), 0);
+    }
+    return fd;
+  };
+  const int refusing = bound(dir.path / "refusing", false);
+  const int listening = bound(dir.path / "listening", true);
+  eng::DisplayProbe r = eng::probeSocket((dir.path / "refusing").string());
+  EXPECT_EQ(r.state, eng::DisplayProbe::result::refused);
+  EXPECT_EQ(r.reason, (dir.path / "refusing").string() + ": Connection refused");
+  EXPECT_EQ(eng::probeSocket((dir.path / "listening").string()).state,
+            eng::DisplayProbe::result::accepts);
+  eng::DisplayProbe m = eng::probeSocket((dir.path / "missing").string(), true);
+  EXPECT_EQ(m.state, eng::DisplayProbe::result::absent);
+  EXPECT_EQ(m.reason, (dir.path / "missing").string() + ": No such file or directory");
+  EXPECT_EQ(eng::probeSocket("").state, eng::DisplayProbe::result::unknown);
+  ::close(refusing);
+  ::close(listening);
+}
+
+TEST(Launcher, ARefusedDisplayIsTriedAgainBrieflyAndAMissingOneNot) {
+  using ms = std::chrono::milliseconds;
+  const eng::DisplayProbe refused{eng::DisplayProbe::result::refused, "/s", "/s: Connection refused"};
+  const eng::DisplayProbe absent{eng::DisplayProbe::result::absent, "/s",
+                                 "/s: No such file or directory"};
+  const eng::DisplayProbe remote{eng::DisplayProbe::result::unknown, "", ""};
+  struct Case {
+    const char* what;
+    eng::DisplayProbe probe;
+    int failuresFirst;  // attempts that fail before one succeeds; -1: all fail
+    bool opened;
+    int attempts;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"refused twice, then opened", refused, 2, true, 3, ""},
+      {"refused throughout", refused, -1, false, 21, "/s: Connection refused (tried for 2000 ms)"},
+      {"no socket", absent, -1, false, 1, "/s: No such file or directory"},
+      {"another host: SDL's reason", remote, -1, false, 1, "No available video device"},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    ms paused{0};
+    eng::DisplayOpening o = eng::openDisplayPatiently(
+        [&](std::string& why) {
+          ++calls;
+          why = "No available video device";
+          return c.failuresFirst >= 0 && calls > c.failuresFirst;
+        },
+        [&] { return c.probe; }, ms(2000), ms(100), [&](ms m) { paused += m; });
+    EXPECT_EQ(o.opened, c.opened) << c.what;
+    EXPECT_EQ(o.attempts, c.attempts) << c.what;
+    EXPECT_EQ(o.reason, c.reason) << c.what;
+    EXPECT_LE(paused.count(), 2000) << c.what;
+  }
 }
 
 TEST(Launcher, HelpListsEveryOptionTheDocumentsFolderAndTheKeys) {
@@ -586,6 +682,10 @@ TEST(Launcher, HelpAndBadOptionsExitWithoutAWindow) {
       {{"--help"}, 0, "Usage: pennyrise", ""},
       {{"--bogus"}, 2, "", "unknown option '--bogus'"},
       {{"--size", "big"}, 2, "", "bad --size 'big'"},
+      {{"--size", "\x1b]0;x\x07"}, 2, "", "pennyrise: bad --size '\\x1b]0;x\\x07'"},
+      {{"--bo\ngus"}, 2, "", "pennyrise: unknown option '--bo\\ngus'\n"},
+      {{"--debug-tree"}, 2, "", "pennyrise: --debug-tree needs a file\n"},
+      {{"--debug-tree="}, 2, "", "pennyrise: --debug-tree needs a file\n"},
   };
   for (const Case& c : cases) {
     // No display at all: parsing must not need one.

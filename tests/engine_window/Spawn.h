@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a child process with extra environment variables and reads its output,
 // for the launcher's tests. The child is ours: it is ended by its own pid.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,12 +28,17 @@ struct Result {
   long maxRssKiB = 0;                                 // the child's peak resident memory
 };
 
+// Where the child's standard output goes: to Result::out, to /dev/full (every write fails
+// with "No space left on device"), or nowhere (the child starts with descriptor 1 closed).
+enum class Stdout { pipe, full, closed };
+
 // Starts program with args; when awaitText is set, waits (at most limit) until standard error
 // shows it, then asks the child to end with SIGTERM. Otherwise reads until the child exits.
 inline Result run(const std::string& program, const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& extraEnv,
                   const std::string& awaitText = "",
-                  std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+                  std::chrono::milliseconds limit = std::chrono::seconds(30),
+                  Stdout output = Stdout::pipe) {
   Result result;
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -55,7 +61,14 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  if (output == Stdout::pipe) {
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  } else if (output == Stdout::full) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  }
+  posix_spawn_file_actions_addclose(&actions, outPipe[1]);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);

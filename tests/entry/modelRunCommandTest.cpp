@@ -165,6 +165,10 @@ TEST(ModelRunCommand, BadInputsPrintOneLineAndNothingOnStandardOutput) {
       {{"--salary"}, "--salary needs a number"},
       {{"--format", "xml"}, "bad --format 'xml'"},
       {{"--size", "1080x1920"}, "unknown option for --run '--size'"},
+      // What is echoed cannot move the cursor, colour the terminal or break the line.
+      {{"--raise", "\x1b[2J6\nrm"}, "bad --raise '\\x1b[2J6\\nrm': expected a finite number"},
+      {{"--format", "c\tsv\x9b"}, "bad --format 'c\\tsv\\x9b'"},
+      {{"--\xc2\x9b" "31m"}, "unknown option for --run '--\\u009b31m'"},
   };
   for (const Case& c : cases) {
     const std::string label = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -190,6 +194,36 @@ TEST(ModelRunCommand, TheBinaryRunsWithoutADisplay) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "pennyrise: bad --salary '-3': must not be negative\n");
+}
+
+// A run or the usage that cannot be written (a full disk, a closed standard output) is not a
+// success: one line on standard error says so and the status is not 0.
+TEST(ModelRunCommand, OutputThatCannotBeWrittenSaysSoAndFails) {
+  const std::map<std::string, std::string> noDisplay{
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+  struct Case {
+    std::vector<std::string> args;
+    spawn::Stdout output;
+    const char* line;
+  };
+  const char* full = "pennyrise: cannot write to standard output: No space left on device\n";
+  const char* closed = "pennyrise: cannot write to standard output: Bad file descriptor\n";
+  const Case cases[] = {
+      {{"--run"}, spawn::Stdout::full, full},
+      {{"--run", "--format", "json"}, spawn::Stdout::full, full},
+      {{"--help"}, spawn::Stdout::full, full},
+      {{"--run"}, spawn::Stdout::closed, closed},
+      {{"--help"}, spawn::Stdout::closed, closed},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& a : c.args) label += a + " ";
+    label += c.output == spawn::Stdout::full ? ">/dev/full" : ">&-";
+    spawn::Result r = spawn::run(PENNYRISE_BINARY, c.args, noDisplay, "",
+                                 std::chrono::seconds(30), c.output);
+    EXPECT_EQ(r.exitCode, 1) << label;
+    EXPECT_EQ(r.err, c.line) << label;
+  }
 }
 
 }  // namespace
