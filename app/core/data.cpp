@@ -55,9 +55,9 @@ namespace {
 
 // What a file of some other kind than a regular file is, in words.
 std::string notRegularFile(mode_t mode) {
-  const char* kind = S_ISDIR(mode)    ? "a folder"
-                     : S_ISFIFO(mode) ? "a named pipe"
-                     : S_ISSOCK(mode) ? "a socket"
+  const char* kind = S_ISDIR(mode)                    ? "a folder"
+                     : S_ISFIFO(mode)                 ? "a named pipe"
+                     : S_ISSOCK(mode)                 ? "a socket"
                      : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
                                                       : "something";
   return std::string(kind) + ", not a regular file";
@@ -251,10 +251,11 @@ bool writeTextFileAtomic(const std::string& text, const std::filesystem::path& p
   if (!writeAllAndSync(fd, text, error)) return fail("cannot write", tmp, error);
   // A named pipe, socket or device in the target's place is not a file of ours to replace.
   struct stat target {};
-  if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
-      !S_ISDIR(target.st_mode) && !S_ISLNK(target.st_mode)) {
-    if (failure) *failure = "cannot replace " + path.filename().string() + ": " +
-                            notRegularFile(target.st_mode);
+  if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode) &&
+      !S_ISLNK(target.st_mode)) {
+    if (failure)
+      *failure =
+          "cannot replace " + path.filename().string() + ": " + notRegularFile(target.st_mode);
     std::error_code ec;
     std::filesystem::remove(tmp, ec);
     return false;
@@ -276,8 +277,8 @@ dataModule::dataModule(std::filesystem::path documentsDir, std::filesystem::path
 bool dataModule::saveJSONData(const nlohmann::json& table, const std::string& fileName,
                               std::string* failure) const {
   const std::filesystem::path path = documentsDir_ / fileName;
-  return withDocumentsLock(
-      [&](std::string* why) { return writeJSONFileAtomic(table, path, why); }, failure);
+  return withDocumentsLock([&](std::string* why) { return writeJSONFileAtomic(table, path, why); },
+                           failure);
 }
 
 bool dataModule::withDocumentsLock(const std::function<bool(std::string* failure)>& save,

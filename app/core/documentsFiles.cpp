@@ -24,7 +24,8 @@ bool isExportFileName(std::string_view name) {
   constexpr std::string_view kPrefix = "run-";
   constexpr std::string_view kSuffix = ".csv";
   if (!startsWith(name, kPrefix) || !endsWith(name, kSuffix)) return false;
-  std::string_view stamp = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  std::string_view stamp =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
   // YYYYMMDD-HHMMSS, then perhaps -N.
   if (stamp.size() < 15 || !isDigits(stamp.substr(0, 8), 8) || stamp[8] != '-' ||
       !isDigits(stamp.substr(9, 6), 6)) {
@@ -44,9 +45,8 @@ bool isOwnTemporaryName(std::string_view name) {
   }
   if (name.size() < 6 || name[0] != '.' || !endsWith(name, ".tmp")) return false;
   std::string_view file = name.substr(1, name.size() - 5);
-  return isExportFileName(file) ||
-         std::find(std::begin(kDocumentsFiles), std::end(kDocumentsFiles), file) !=
-             std::end(kDocumentsFiles);
+  return isExportFileName(file) || std::find(std::begin(kDocumentsFiles), std::end(kDocumentsFiles),
+                                             file) != std::end(kDocumentsFiles);
 }
 
 }  // namespace app

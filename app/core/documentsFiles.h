@@ -9,8 +9,8 @@ namespace app {
 
 // The files written under a fixed name.
 inline constexpr std::string_view kDocumentsFiles[] = {
-    "appData.json",           "baselineRun.json",          "variableImageData.json",
-    "arrowImageData.json",    "variableImageDataBkp.json", "arrowImageDataBkp.json",
+    "appData.json",        "baselineRun.json",          "variableImageData.json",
+    "arrowImageData.json", "variableImageDataBkp.json", "arrowImageDataBkp.json",
 };
 
 // The lock file beside them that every save of the app holds while it writes.

@@ -70,13 +70,13 @@ parsedModelRun parseModelRunOptions(const std::vector<std::string>& args) {
       }
       std::optional<double> v = finiteNumber(*text);
       if (!v) {
-        parsed.error = "bad " + name + " '" + eng::escapedForDisplay(*text) +
-                       "': expected a finite number";
+        parsed.error =
+            "bad " + name + " '" + eng::escapedForDisplay(*text) + "': expected a finite number";
         return parsed;
       }
       if (number->nonNegative && *v < 0) {
-        parsed.error = "bad " + name + " '" + eng::escapedForDisplay(*text) +
-                       "': must not be negative";
+        parsed.error =
+            "bad " + name + " '" + eng::escapedForDisplay(*text) + "': must not be negative";
         return parsed;
       }
       parsed.options.*(number->field) = *v;
@@ -84,7 +84,7 @@ parsedModelRun parseModelRunOptions(const std::vector<std::string>& args) {
       std::optional<std::string> format = takeValue();
       if (!format || (*format != "csv" && *format != "json")) {
         parsed.error = "bad --format '" + eng::escapedForDisplay(format.value_or("")) +
-                     "': expected csv or json";
+                       "': expected csv or json";
         return parsed;
       }
       parsed.options.json = *format == "json";

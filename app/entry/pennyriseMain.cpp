@@ -25,10 +25,9 @@ int main(int argc, char** argv) {
   // would land in it. Standard output stays as it is until the launcher knows it is not needed:
   // --run and --help report a closed one as the write error it is.
   eng::fillClosedStandardDescriptors({STDIN_FILENO, STDERR_FILENO});
-  const std::string program =
-      eng::escapedForDisplay(argc > 0 && argv[0] != nullptr
-                                 ? std::filesystem::path(argv[0]).filename().string()
-                                 : "pennyrise");
+  const std::string program = eng::escapedForDisplay(
+      argc > 0 && argv[0] != nullptr ? std::filesystem::path(argv[0]).filename().string()
+                                     : "pennyrise");
   std::vector<std::string> runArgs;
   bool modelRun = false;
   for (int i = 1; i < argc; ++i) {

@@ -43,7 +43,7 @@ std::string x11SocketPath(std::string_view display) {
 }
 
 std::string waylandSocketPath(const EnvLookup& env) {
-  const std::string name = env("WAYLAND_DISPLAY").value_or("");
+  std::string name = env("WAYLAND_DISPLAY").value_or("");
   if (name.empty()) return "";
   if (name.front() == '/') return name;
   const std::string runtime = env("XDG_RUNTIME_DIR").value_or("");

@@ -60,8 +60,8 @@ std::string programName(int argc, char** argv, const AppIdentity& identity) {
 
 std::string usageText(const std::string& program, const AppIdentity& identity,
                       const EnvLookup& env) {
-  return launchUsage(program, identity.folder,
-                     findDocumentsDir(env, identity.folder, std::nullopt), identity.usage);
+  return launchUsage(program, identity.folder, findDocumentsDir(env, identity.folder, std::nullopt),
+                     identity.usage);
 }
 
 fs::path binaryDir(const char* argv0) {

@@ -106,7 +106,8 @@ TEST(appDataModule, WhatIsNotARegularFileIsMovedAsideNotReadNorLost) {
       {"a folder",
        [](const auto& docs) { std::filesystem::create_directories(docs / "appData.json" / "in"); },
        "a folder, not a regular file"},
-      {"a named pipe", [](const auto& docs) { ASSERT_EQ(::mkfifo((docs / "appData.json").c_str(), 0600), 0); },
+      {"a named pipe",
+       [](const auto& docs) { ASSERT_EQ(::mkfifo((docs / "appData.json").c_str(), 0600), 0); },
        "a named pipe, not a regular file"},
       {"a link to a named pipe",
        [](const auto& docs) {
@@ -256,8 +257,8 @@ TEST(appDataModule, KnownKeysOfTheWrongTypeCountAsAbsent) {
   app::dataModule data(docs.path(), docs.path());
   app::appDataModule appData(data);
   EXPECT_EQ(appData.table(),
-            (nlohmann::json{{"termsAgreed", false}, {"chapterUnlockedData", {true, false}},
-                            {"later", "x"}}));
+            (nlohmann::json{
+                {"termsAgreed", false}, {"chapterUnlockedData", {true, false}}, {"later", "x"}}));
   EXPECT_TRUE(log.lines().empty());
 }
 

@@ -547,8 +547,9 @@ TEST(Launcher, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
   fs::path docs = root.path / "docs";
   const std::string noDisplay =
       "pennyrise: no display found; run it in a desktop session, or under Xvfb for tests\n";
-  const std::string notThere = "pennyrise: cannot open display \":917\": /tmp/.X11-unix/X917: "
-                               "No such file or directory\n";
+  const std::string notThere =
+      "pennyrise: cannot open display \":917\": /tmp/.X11-unix/X917: "
+      "No such file or directory\n";
   struct Case {
     std::map<std::string, std::string> env;
     std::string line;
@@ -575,13 +576,19 @@ TEST(Launcher, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
 
 TEST(Launcher, DisplaySocketsFollowFromTheNames) {
   const std::pair<const char*, const char*> x11[] = {
-      {":0", "/tmp/.X11-unix/X0"}, {":12.1", "/tmp/.X11-unix/X12"}, {"unix:3", "/tmp/.X11-unix/X3"},
-      {"host:0", ""},              {"localhost:10.0", ""},          {"bogus", ""},
-      {":", ""},                   {":x1", ""},
+      {":0", "/tmp/.X11-unix/X0"},
+      {":12.1", "/tmp/.X11-unix/X12"},
+      {"unix:3", "/tmp/.X11-unix/X3"},
+      {"host:0", ""},
+      {"localhost:10.0", ""},
+      {"bogus", ""},
+      {":", ""},
+      {":x1", ""},
   };
-  for (const auto& [display, socket] : x11) EXPECT_EQ(eng::x11SocketPath(display), socket) << display;
-  EXPECT_EQ(eng::waylandSocketPath(envOf({{"WAYLAND_DISPLAY", "wayland-0"},
-                                          {"XDG_RUNTIME_DIR", "/run/user/7"}})),
+  for (const auto& [display, socket] : x11)
+    EXPECT_EQ(eng::x11SocketPath(display), socket) << display;
+  EXPECT_EQ(eng::waylandSocketPath(
+                envOf({{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/7"}})),
             "/run/user/7/wayland-0");
   EXPECT_EQ(eng::waylandSocketPath(envOf({{"WAYLAND_DISPLAY", "/tmp/w"}})), "/tmp/w");
   EXPECT_EQ(eng::waylandSocketPath(envOf({{"WAYLAND_DISPLAY", "wayland-0"}})), "");
@@ -621,7 +628,8 @@ TEST(Launcher, TheProbeTellsARefusingDisplayFromAMissingOne) {
 
 TEST(Launcher, ARefusedDisplayIsTriedAgainBrieflyAndAMissingOneNot) {
   using ms = std::chrono::milliseconds;
-  const eng::DisplayProbe refused{eng::DisplayProbe::result::refused, "/s", "/s: Connection refused"};
+  const eng::DisplayProbe refused{eng::DisplayProbe::result::refused, "/s",
+                                  "/s: Connection refused"};
   const eng::DisplayProbe absent{eng::DisplayProbe::result::absent, "/s",
                                  "/s: No such file or directory"};
   const eng::DisplayProbe remote{eng::DisplayProbe::result::unknown, "", ""};

@@ -168,7 +168,9 @@ TEST(ModelRunCommand, BadInputsPrintOneLineAndNothingOnStandardOutput) {
       // What is echoed cannot move the cursor, colour the terminal or break the line.
       {{"--raise", "\x1b[2J6\nrm"}, "bad --raise '\\x1b[2J6\\nrm': expected a finite number"},
       {{"--format", "c\tsv\x9b"}, "bad --format 'c\\tsv\\x9b'"},
-      {{"--\xc2\x9b" "31m"}, "unknown option for --run '--\\u009b31m'"},
+      {{"--\xc2\x9b"
+        "31m"},
+       "unknown option for --run '--\\u009b31m'"},
   };
   for (const Case& c : cases) {
     const std::string label = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -219,8 +221,8 @@ TEST(ModelRunCommand, OutputThatCannotBeWrittenSaysSoAndFails) {
     std::string label;
     for (const std::string& a : c.args) label += a + " ";
     label += c.output == spawn::Stdout::full ? ">/dev/full" : ">&-";
-    spawn::Result r = spawn::run(PENNYRISE_BINARY, c.args, noDisplay, "",
-                                 std::chrono::seconds(30), c.output);
+    spawn::Result r =
+        spawn::run(PENNYRISE_BINARY, c.args, noDisplay, "", std::chrono::seconds(30), c.output);
     EXPECT_EQ(r.exitCode, 1) << label;
     EXPECT_EQ(r.err, c.line) << label;
   }
