@@ -41,27 +41,21 @@ void helpTour::create(eng::SceneEvent& /*event*/) {
   };
   switch (page_) {
     case 1:
-      caption("Play/Pause the Sim", 0.3f * w, 0.26f * h, control(&simControllerModule::playIcon));
-      caption("Reset the Sim", 0.68f * w, 0.4f * h, control(&simControllerModule::resetIcon));
+      caption("help.play", 0.3f * w, 0.26f * h, control(&simControllerModule::playIcon));
+      caption("help.reset", 0.68f * w, 0.4f * h, control(&simControllerModule::resetIcon));
       break;
     case 2:
-      caption("Show/Hide the Graphs", 0.36f * w, 0.7f * h,
-              control(&simControllerModule::showGraphIcon));
+      caption("help.graphs", 0.36f * w, 0.7f * h, control(&simControllerModule::showGraphIcon));
       if (!desktop) {
-        caption("Take a Screenshot", 0.64f * w, 0.56f * h,
-                control(&simControllerModule::cameraIcon));
+        caption("help.screenshot", 0.64f * w, 0.56f * h, control(&simControllerModule::cameraIcon));
       }
-      caption("Slider Panel", 0.66f * w, 0.28f * h, control(&simControllerModule::slidersIcon));
+      caption("help.sliders", 0.66f * w, 0.28f * h, control(&simControllerModule::slidersIcon));
       break;
     case 3:
-      caption(desktop ? "Double-click to zoom in and out of the model..."
-                      : "Pinch to zoom in and out of the model...",
-              0.5f * w, 0.45f * h, nullptr);
+      caption(desktop ? "help.zoomDesktop" : "help.zoomPhone", 0.5f * w, 0.45f * h, nullptr);
       break;
     default:
-      caption(desktop ? "...and click on the images to see the equations under the hood."
-                      : "...and tap on the images to see the equations under the hood.",
-              0.5f * w, 0.45f * h, nullptr);
+      caption(desktop ? "help.cardsDesktop" : "help.cardsPhone", 0.5f * w, 0.45f * h, nullptr);
       addGotIt();
       break;
   }
@@ -81,12 +75,12 @@ void helpTour::create(eng::SceneEvent& /*event*/) {
       owner());
 }
 
-void helpTour::caption(const std::string& text, float x, float y,
+void helpTour::caption(const std::string& textId, float x, float y,
                        const eng::DisplayObject* control) {
   const float w = ctx_.W;
   const float c = ctx_.ARCorrection();
   eng::TextOptions o;
-  o.text = text;
+  o.text = ctx_.text(textId);
   o.x = x;
   o.y = y;
   o.font = kHandlee;
@@ -99,7 +93,7 @@ void helpTour::caption(const std::string& text, float x, float y,
     label->setWrapWidth(0);
   }
   label->setFillColor(kWhite);
-  label->name = text;
+  label->name = ctx_.texts.englishText(textId);  // the same name in every language
   // The page shows or hides its controls as it appears (the reset control on the first page),
   // so the line goes to where the control stands, whatever it shows right now.
   if (control == nullptr) return;
@@ -114,7 +108,7 @@ void helpTour::caption(const std::string& text, float x, float y,
   auto line = eng::LineShape::create(&view(), start, end);
   line->strokeColor = kWhite;
   line->strokeWidth = 0.005f * w * c;
-  line->name = text + ".line";
+  line->name = label->name + ".line";
 }
 
 std::shared_ptr<eng::DisplayObject> helpTour::chevron(bool forward) {
@@ -134,7 +128,7 @@ std::shared_ptr<eng::DisplayObject> helpTour::chevron(bool forward) {
 
 void helpTour::addGotIt() {
   const float w = ctx_.W;
-  gotIt_ = eng::TextObject::create(&view(), kGotIt, 0.5f * w, 0.8f * ctx_.H, kRoboto,
+  gotIt_ = eng::TextObject::create(&view(), ctx_.text(kGotIt), 0.5f * w, 0.8f * ctx_.H, kRoboto,
                                    0.08f * w * ctx_.ARCorrection());
   gotIt_->setFillColor(kWhite);
   gotIt_->name = "gotIt";

@@ -26,7 +26,7 @@ namespace app {
 class helpTour : public eng::Scene {
  public:
   static constexpr int kPages = 4;
-  static constexpr const char* kGotIt = "Got it!";
+  static constexpr const char* kGotIt = "help.gotIt";  // catalogue id
   static constexpr double kEndFadeMs = 500;
 
   static std::string pageName(int page) { return "helpScenes.scene" + std::to_string(page); }
@@ -38,9 +38,9 @@ class helpTour : public eng::Scene {
   void show(eng::SceneEvent& event) override;
 
  private:
-  // A caption centred at (x, y); with a control, a leader line from the control's edge that
-  // faces the caption to the caption's edge that faces the control.
-  void caption(const std::string& text, float x, float y, const eng::DisplayObject* control);
+  // The caption of a catalogue id centred at (x, y); with a control, a leader line from the
+  // control's edge that faces the caption to the caption's edge that faces the control.
+  void caption(const std::string& textId, float x, float y, const eng::DisplayObject* control);
   std::shared_ptr<eng::DisplayObject> chevron(bool forward);
   void addGotIt();
   void goTo(int page);

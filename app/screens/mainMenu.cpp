@@ -40,7 +40,7 @@ void mainMenu::create(eng::SceneEvent& /*event*/) {
   const float s = ctx_.ARScaleFactor();
 
   struct entry {
-    const char* text;
+    const char* text;  // catalogue id
     const char* name;
     float y;
     float split;
@@ -53,7 +53,8 @@ void mainMenu::create(eng::SceneEvent& /*event*/) {
       {kModelText, "modelButton", 0.6f * h, 0.3f, kViolet, kMagenta, &mainMenu::openModel},
   };
   for (const entry& e : entries) {
-    auto text = eng::TextObject::create(&view(), e.text, 0.5f * w, e.y, kRoboto, 0.08f * w * c);
+    auto text =
+        eng::TextObject::create(&view(), ctx_.text(e.text), 0.5f * w, e.y, kRoboto, 0.08f * w * c);
     text->setFillColor({0, 0, 0, 1});
     text->name = e.name;
     ctx_.textModule.addCoolUnderline(*text, e.split, e.left, e.right);

@@ -21,8 +21,9 @@ namespace app {
 class mainMenu : public eng::Scene {
  public:
   static constexpr const char* kName = "mainMenu";
-  static constexpr const char* kStoryText = "the Story";
-  static constexpr const char* kModelText = "the Model";
+  // Catalogue ids of the two buttons' texts.
+  static constexpr const char* kStoryText = "menu.story";
+  static constexpr const char* kModelText = "menu.model";
   static constexpr const char* kStoryScene = "storyScenes.scene1";
   static constexpr const char* kModelScene = "modelScene";
   static constexpr const char* kStoryBaseline = "baselineRun.json";

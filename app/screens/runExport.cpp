@@ -107,7 +107,7 @@ std::optional<fs::path> exportRun(appContext& ctx) {
           &failure)) {
     if (name.empty()) name = exportFileName(dir, std::chrono::system_clock::now());
     eng::logLine("run export: could not write " + (dir / name).string() + ": " + failure);
-    showToast(ctx, "Could not save " + name);
+    showToast(ctx, ctx.texts.format("export.failed", {{"file", name}}));
     return std::nullopt;
   }
   showToast(ctx, name);

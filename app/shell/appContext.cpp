@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/core/languages.h"
 #include "app/shell/debugTree.h"
 #include "engine/base/Log.h"
 
@@ -15,9 +16,14 @@ appContext::appContext(eng::Engine& e)
       appData(data),
       scaleManager(e.contentWidth(), e.contentHeight()),
       textModule(fields, W, static_cast<float>(scaleManager.ARCorrection)),
+      texts(e.services().resourceDir()),
       effects(fields, e.input()),
       progressBar(e.stage(), e.transitions(), W, H, static_cast<float>(scaleManager.ARCorrection)) {
   atlas_.setResourceDir(e.services().resourceDir());
+}
+
+std::string appContext::number(std::string_view englishNumber) const {
+  return localizedNumber(englishNumber, texts.language());
 }
 
 appContext* appContext::of(eng::Engine& engine) {

@@ -16,6 +16,7 @@
 #include "app/core/appData.h"
 #include "app/core/data.h"
 #include "app/core/scaleManager.h"
+#include "app/core/textCatalogue.h"
 #include "app/shell/appFields.h"
 #include "app/shell/effects.h"
 #include "app/shell/progressBar.h"
@@ -54,6 +55,8 @@ class appContext {
   scaleManagerModule scaleManager;
   appFieldStore fields;  // bkg, underline, refXScale, buffer, ... of the callers' objects
   app::textModule textModule;
+  // The texts of the language in use (English until the start-up chooses one).
+  textCatalogue texts;
   effectsModule effects;
   progressBarModule progressBar;
 
@@ -84,6 +87,11 @@ class appContext {
   // gives an image that draws nothing and has no size.
   std::shared_ptr<eng::SheetImage> frameImage(eng::Group* parent, const atlasName& atlas,
                                               std::string_view frameName);
+
+  // A text a user reads, by its catalogue id, in the language in use.
+  const std::string& text(std::string_view id) const { return texts.text(id); }
+  // A number written the English way ("25,000", "0.07") with the separators of that language.
+  std::string number(std::string_view englishNumber) const;
 
   // Called by each screen once it has appeared.
   void screenShown(const std::string& sceneName);

@@ -18,16 +18,12 @@ namespace {
 constexpr eng::Color kGrey{0.45f, 0.45f, 0.45f, 1};
 constexpr eng::Color kGreen = eng::Color::rgb255(100, 221, 23);
 
-std::string description() {
-  return std::string(appNameModule::nameString) +
-         " presents a simple system dynamics model of rising prices. Experimenting with it "
-         "shows how purchasing power can rise or fall with the rate of inflation.";
+std::string description(const appContext& ctx) {
+  return ctx.texts.format("about.description", {{"app", appNameModule::nameString}});
 }
 
-std::string seriesSentence() {
-  return std::string(appNameModule::nameString) +
-         " is one of a series of introductory system dynamics apps built by Tavrin, Meskaro "
-         "and Korvel. Get the whole series and explore the ideas behind every one of them.";
+std::string seriesSentence(const appContext& ctx) {
+  return ctx.texts.format("about.series", {{"app", appNameModule::nameString}});
 }
 
 std::shared_ptr<eng::TextObject> wrappedText(const std::string& text, const char* font, float size,
@@ -107,19 +103,20 @@ void appNameOverlay::fillContent(eng::ScrollView& scroll, float viewWidth) {
   scroll.insert(artwork);
 
   const float quoteLeft = icon + gap;
-  auto quote = wrappedText(kQuotation, kHandlee, 0.045f * w * c, quoteLeft, 0, width - quoteLeft);
+  auto quote =
+      wrappedText(ctx_.text(kQuotation), kHandlee, 0.045f * w * c, quoteLeft, 0, width - quoteLeft);
   quote->setFillColor({0, 0, 0, 1});
   quote->name = "aboutQuotation";
   scroll.insert(quote);
   auto attribution =
-      wrappedText(kAttribution, kRoboto, 0.035f * w * c, quoteLeft, quote->height() + 0.01f * w * c,
-                  width - quoteLeft, eng::TextAlign::Right);
+      wrappedText(ctx_.text(kAttribution), kRoboto, 0.035f * w * c, quoteLeft,
+                  quote->height() + 0.01f * w * c, width - quoteLeft, eng::TextAlign::Right);
   attribution->setFillColor(kGrey);
   attribution->name = "aboutAttribution";
   scroll.insert(attribution);
 
   float y = std::max(icon, attribution->y + attribution->height()) + gap;
-  auto about = wrappedText(description(), kRoboto, 0.045f * w * c, 0, y, width);
+  auto about = wrappedText(description(ctx_), kRoboto, 0.045f * w * c, 0, y, width);
   about->setFillColor({0, 0, 0, 1});
   about->name = "aboutDescription";
   scroll.insert(about);
@@ -132,7 +129,7 @@ void appNameOverlay::fillContent(eng::ScrollView& scroll, float viewWidth) {
   scroll.insert(divider);
   y += gap;
 
-  auto series = wrappedText(seriesSentence(), kRoboto, 0.04f * w * c, 0, y, width);
+  auto series = wrappedText(seriesSentence(ctx_), kRoboto, 0.04f * w * c, 0, y, width);
   series->setFillColor(kGrey);
   series->name = "aboutSeries";
   scroll.insert(series);
@@ -143,7 +140,8 @@ void appNameOverlay::fillContent(eng::ScrollView& scroll, float viewWidth) {
   button->name = "getMoreAppsButton";
   button->x = width / 2;
   button->y = y + 0.06f * w * c;
-  auto label = eng::TextObject::create(nullptr, kGetMoreApps, 0, 0, kRoboto, 0.05f * w * c);
+  auto label =
+      eng::TextObject::create(nullptr, ctx_.text(kGetMoreApps), 0, 0, kRoboto, 0.05f * w * c);
   auto frame = eng::RoundedRectShape::create(button.get(), 0, 0, label->width() + 0.12f * w * c,
                                              0.12f * w * c, 0.03f * w * c);
   frame->setFillColor(kGreen);

@@ -15,10 +15,10 @@ namespace app {
 class appNameOverlay : public eng::Scene {
  public:
   static constexpr const char* kName = "appNameOverlay";
-  static constexpr const char* kQuotation =
-      "In the 1950s a bottle of Fizzwell Cola cost just 5 cents, and it stayed that way for years.";
-  static constexpr const char* kAttribution = "\u2013 Fizzwell Cola Co.";
-  static constexpr const char* kGetMoreApps = "Get More Apps";
+  // Catalogue ids of the texts.
+  static constexpr const char* kQuotation = "about.quotation";
+  static constexpr const char* kAttribution = "about.attribution";
+  static constexpr const char* kGetMoreApps = "about.getMoreApps";
 
   explicit appNameOverlay(appContext& ctx) : ctx_(ctx) {}
 

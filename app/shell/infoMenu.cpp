@@ -14,7 +14,7 @@ constexpr eng::Color kDarkViolet = eng::Color::rgb255(79, 0, 168);
 constexpr eng::Color kViolet = eng::Color::rgb255(129, 61, 255);
 
 struct menuEntry {
-  const char* text;
+  const char* text;  // catalogue id
   const char* name;
   float heightShare;  // of the content height
   float split;
@@ -23,9 +23,9 @@ struct menuEntry {
 };
 
 constexpr menuEntry kEntries[] = {
-    {"Key Limitations", "keyLimitations", 0.2f, 0.3f, kMagenta, kDarkViolet},
-    {"Terms of Service", "termsOfService", 0.45f, 0.5f, kDarkViolet, kViolet},
-    {"Contact Us", "contactUs", 0.7f, 0.7f, kViolet, kMagenta},
+    {"info.keyLimitations", "keyLimitations", 0.2f, 0.3f, kMagenta, kDarkViolet},
+    {"info.termsOfService", "termsOfService", 0.45f, 0.5f, kDarkViolet, kViolet},
+    {"info.contactUs", "contactUs", 0.7f, 0.7f, kViolet, kMagenta},
 };
 
 }  // namespace
@@ -49,8 +49,8 @@ void infoMenu::create(eng::SceneEvent& /*event*/) {
   const float c = ctx_.ARCorrection();
   appContext* ctx = &ctx_;
   for (const menuEntry& entry : kEntries) {
-    auto text = eng::TextObject::create(&view(), entry.text, 0.5f * w, entry.heightShare * ctx_.H,
-                                        kRoboto, 0.07f * w * c);
+    auto text = eng::TextObject::create(&view(), ctx_.text(entry.text), 0.5f * w,
+                                        entry.heightShare * ctx_.H, kRoboto, 0.07f * w * c);
     text->setFillColor({0, 0, 0, 1});
     text->name = entry.name;
     ctx_.textModule.addCoolUnderline(*text, entry.split, entry.left, entry.right);

@@ -12,36 +12,18 @@ constexpr eng::Color kMagenta = eng::Color::rgb255(224, 15, 255);
 }
 
 const limitationEntry limitationsScene::kLimitations[5] = {
-    {"Constant inflation rate",
-     "The model applies the same inflation rate in every year of the run. In reality the rate "
-     "of inflation rises and falls from one year to the next.",
-     false},
-    {"Constant purchase basket",
-     "The model assumes that the same basket of goods and services is bought every year. In "
-     "reality the goods and services on offer change over time. People's needs change as "
-     "well. Their tastes and preferences change too. The model only follows how the price of "
-     "one fixed basket rises with inflation.",
-     false},
-    {"Constant annual raise",
-     "A raise depends on how well a person works and on how profitable the employer is. It can "
-     "differ a great deal from one year to the next. The model keeps the raise percentage the "
-     "same in every year.",
-     false},
-    {"No real world inputs",
-     "The model uses no real-world data as its inputs. This keeps the focus away from "
-     "predicting exact numbers and on how inflation can wear away purchasing power.",
-     false},
-    {"Constant base salary",
-     "A salary can also grow through promotions and changes of job, apart from the annual "
-     "raises. The model leaves these out. Only the annual raise changes the salary.",
-     true},
+    {"limitations.inflationRate.title", "limitations.inflationRate.text", false},
+    {"limitations.basket.title", "limitations.basket.text", false},
+    {"limitations.annualRaise.title", "limitations.annualRaise.text", false},
+    {"limitations.realWorldInputs.title", "limitations.realWorldInputs.text", false},
+    {"limitations.baseSalary.title", "limitations.baseSalary.text", true},
 };
 
 float limitationsScene::rowHeight(const limitationEntry& entry) const {
   const float w = ctx_.W;
   const float c = ctx_.ARCorrection();
   eng::TextOptions measure;
-  measure.text = entry.limitationText;
+  measure.text = ctx_.text(entry.limitationText);
   measure.font = kRoboto;
   measure.fontSize = 0.04f * w * c;
   measure.wrapWidth = 0.81f * w;
@@ -52,8 +34,8 @@ float limitationsScene::rowHeight(const limitationEntry& entry) const {
 void limitationsScene::create(eng::SceneEvent& /*event*/) {
   const float w = ctx_.W;
   const float c = ctx_.ARCorrection();
-  auto title = eng::TextObject::create(&view(), "Key Limitations", 0.5f * w, 0.075f * w * c,
-                                       kHandlee, 0.07f * w * c);
+  auto title = eng::TextObject::create(&view(), ctx_.text("limitations.title"), 0.5f * w,
+                                       0.075f * w * c, kHandlee, 0.07f * w * c);
   title->setFillColor({0, 0, 0, 1});
   title->name = "limitationsTitle";
   ctx_.textModule.addBkg(*title);
@@ -86,14 +68,14 @@ void limitationsScene::renderRow(eng::TableRowEvent& event) {
   const float c = ctx_.ARCorrection();
   event.row.name = "limitationRow" + std::to_string(event.index + 1);
 
-  auto title = eng::TextObject::create(&event.row, entry->limitationTitle, 0.05f * event.width,
-                                       0.05f * w * c, kRoboto, 0.05f * w * c);
+  auto title = eng::TextObject::create(&event.row, ctx_.text(entry->limitationTitle),
+                                       0.05f * event.width, 0.05f * w * c, kRoboto, 0.05f * w * c);
   title->anchorX = 0;
   title->setFillColor({0, 0, 0, 1});
   title->name = "limitationTitle";
 
   eng::TextOptions body;
-  body.text = entry->limitationText;
+  body.text = ctx_.text(entry->limitationText);
   body.x = 0.05f * event.width;
   body.y = 0.1f * w * c;
   body.font = kRoboto;

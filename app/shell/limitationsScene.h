@@ -12,7 +12,7 @@
 namespace app {
 
 struct limitationEntry {
-  const char* limitationTitle;
+  const char* limitationTitle;  // catalogue ids
   const char* limitationText;
   bool noLine;  // the last entry: no separator under it
 };

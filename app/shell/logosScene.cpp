@@ -51,7 +51,9 @@ void logosScene::create(eng::SceneEvent& /*event*/) {
 void logosScene::contactMeskaro() {
   if (ctx_.isChromeBuild) {
     ctx_.engine.services().showAlert(
-        {"Get in Touch!", std::string("Email MESKARO at ") + settings::kMeskaroMail, {"OK"}});
+        {ctx_.text("contact.alertTitle"),
+         ctx_.texts.format("contact.alertMessage", {{"mail", settings::kMeskaroMail}}),
+         {ctx_.text("alert.ok")}});
     return;
   }
   const std::string link =

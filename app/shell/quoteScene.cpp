@@ -12,7 +12,7 @@ void quoteScene::create(eng::SceneEvent& /*event*/) {
   bar_ = timerBar::create(view(), w, h, c);
 
   eng::TextOptions quote;
-  quote.text = kQuotation;
+  quote.text = ctx_.text(kQuotation);
   quote.x = 0.5f * w;
   quote.y = 0.35f * h;
   quote.font = kHandlee;
@@ -25,7 +25,7 @@ void quoteScene::create(eng::SceneEvent& /*event*/) {
   quotation_->name = "quotation";
 
   eng::TextOptions source;
-  source.text = kSource;
+  source.text = ctx_.text(kSource);
   source.x = 0.5f * w;
   source.y = 0.6f * h;
   source.font = kRoboto;

@@ -18,9 +18,9 @@ namespace app {
 class quoteScene : public eng::Scene {
  public:
   static constexpr const char* kName = "quoteScene";
-  static constexpr const char* kQuotation =
-      "In the 1950s, a bottle of cola from the corner shop cost just 5 cents.";
-  static constexpr const char* kSource = "\u2013 Source: Fizzwell Cola Co.";
+  // Catalogue ids of the texts.
+  static constexpr const char* kQuotation = "quote.quotation";
+  static constexpr const char* kSource = "quote.source";
   static constexpr double kBarMs = 7000;
   static constexpr double kFadeInMs = 700;
   static constexpr double kFadeOutDelayMs = 7200;

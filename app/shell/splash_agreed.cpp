@@ -12,8 +12,8 @@ void splash_agreed::create(eng::SceneEvent& /*event*/) {
   const float c = ctx_.ARCorrection();
   bar_ = timerBar::create(view(), w, h, c);
   splashTitle::create(ctx_, view(), 0.4f * h);
-  auto credit =
-      eng::TextObject::create(&view(), kCredit, 0.5f * w, 0.97f * h, kRoboto, 0.03f * w * c);
+  auto credit = eng::TextObject::create(&view(), ctx_.text(kCredit), 0.5f * w, 0.97f * h, kRoboto,
+                                        0.03f * w * c);
   credit->setFillColor({0, 0, 0, 0.7f});
   credit->name = "credit";
   view().insert(splashLogosModule(ctx_).create());

@@ -13,7 +13,7 @@ namespace app {
 class splash_agreed : public eng::Scene {
  public:
   static constexpr const char* kName = "splash_agreed";
-  static constexpr const char* kCredit = "An app by Korvel";
+  static constexpr const char* kCredit = "splash.credit";  // catalogue id
   static constexpr double kBarMs = 2500;
   static constexpr double kLeaveMs = 3500;
   static constexpr double kLeaveFadeMs = 150;

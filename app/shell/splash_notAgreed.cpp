@@ -21,8 +21,8 @@ void splash_notAgreed::create(eng::SceneEvent& /*event*/) {
   agreement_->name = "agreement";
   agreement_->isVisible = false;
 
-  link_ = eng::TextObject::create(agreement_.get(), kLinkText, 0.26f * w, 0.7f * h, kRoboto,
-                                  0.05f * w * c);
+  link_ = eng::TextObject::create(agreement_.get(), ctx_.text(kLinkText), 0.26f * w, 0.7f * h,
+                                  kRoboto, 0.05f * w * c);
   link_->anchorX = 0;
   link_->setFillColor(kLinkBlue);
   link_->name = "termsLink";
@@ -46,8 +46,8 @@ void splash_notAgreed::create(eng::SceneEvent& /*event*/) {
   arrow_->addTouchListener(onRelease([this] { agree(); }));
   arrow_->addTouchListener(ctx_.effects.clickListener());
 
-  agreeText_ = eng::TextObject::create(agreement_.get(), kAgreeText, 0.37f * w, 0.82f * h, kRoboto,
-                                       0.06f * w * c);
+  agreeText_ = eng::TextObject::create(agreement_.get(), ctx_.text(kAgreeText), 0.37f * w,
+                                       0.82f * h, kRoboto, 0.06f * w * c);
   agreeText_->anchorX = 0;
   agreeText_->setFillColor({0, 0, 0, 1});
   agreeText_->name = "agreeButton";

@@ -21,8 +21,9 @@ namespace app {
 class splash_notAgreed : public eng::Scene {
  public:
   static constexpr const char* kName = "splash_notAgreed";
-  static constexpr const char* kLinkText = "Terms of Service";
-  static constexpr const char* kAgreeText = "AGREE & CONTINUE";
+  // Catalogue ids of the texts.
+  static constexpr const char* kLinkText = "terms.link";
+  static constexpr const char* kAgreeText = "terms.agree";
   static constexpr double kLeaveFadeMs = 150;
 
   explicit splash_notAgreed(appContext& ctx) : ctx_(ctx) {}

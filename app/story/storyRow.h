@@ -61,7 +61,8 @@ struct storyStep {
   bool on = true;
 };
 
-// A text block: its text, centre height as a share of H and wrapping width as a share of W.
+// A text block: the catalogue id of its text, centre height as a share of H and wrapping width
+// as a share of W.
 struct storyText {
   std::string text{};
   float height = 0.5f;

@@ -57,7 +57,7 @@ void storyScene::buildTexts() {
   int n = 0;
   for (const storyText& block : row_.texts) {
     eng::TextOptions options;
-    options.text = block.text;
+    options.text = ctx_.text(block.text);
     options.x = 0.5f * w;
     options.y = block.height * h;
     options.wrapWidth = block.width * w;

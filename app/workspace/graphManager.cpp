@@ -66,15 +66,15 @@ std::optional<double> valueAt(const runDataPtr& data, const std::string& key,
 const std::vector<plotDefinition>& graphManagerModule::plotDefinitions() {
   static const std::vector<plotDefinition> defs = {
       {"salaryPrice",
-       "Salary & Price",
+       "graph.salaryPrice",
        "$",
-       {{"Salary", "salary", "salary", {235 / 255.0f, 128 / 255.0f, 40 / 255.0f, 1}},
-        {"Price", "price", "price", {42 / 255.0f, 133 / 255.0f, 250 / 255.0f, 1}}},
+       {{"graph.legend.salary", "salary", "salary", {235 / 255.0f, 128 / 255.0f, 40 / 255.0f, 1}},
+        {"graph.legend.price", "price", "price", {42 / 255.0f, 133 / 255.0f, 250 / 255.0f, 1}}},
        ""},
       {"purchasingPower",
-       "Purchasing Power",
+       "graph.purchasingPower",
        "%",
-       {{"Purchasing Power", "purchasingPower", "purchasingPower", {0, 0, 0, 1}}},
+       {{"graph.legend.purchasingPower", "purchasingPower", "purchasingPower", {0, 0, 0, 1}}},
        graphTexts::kNoFinitePurchasingPower},
   };
   return defs;
@@ -198,7 +198,8 @@ void graphManagerModule::buildInfra() {
   straightLine(axes, {xO, yO}, {xO, yO - yLen}, kAxisColour, 0.005f * u)->name = "yAxis";
 
   const float textY = yO + 0.025f * u;
-  graphInfra.xAxisLabel = axisText(axes, "Years", xO + xLen / 2, textY, 0.035f * u, "xAxisLabel");
+  graphInfra.xAxisLabel =
+      axisText(axes, ctx_.text("graph.years"), xO + xLen / 2, textY, 0.035f * u, "xAxisLabel");
   graphInfra.xAxisMax =
       axisText(axes, evalModule::textForm(runTime_), xO + xLen, textY, 0.035f * u, "xAxisMax");
   graphInfra.originLabel = axisText(axes, "(0,0)", xO, textY, 0.025f * u, "originLabel");
@@ -249,7 +250,7 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
     plot.gridLabels.emplace_back(tenths, label);
   }
   eng::TextOptions sentence;
-  sentence.text = def.noValueText;
+  sentence.text = ctx_.text(def.noValueText);
   sentence.x = xLen / 2;
   sentence.y = -yLen / 2;
   sentence.font = kFont;
@@ -283,7 +284,8 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
     plot.calloutCircles.push_back(ring);
 
     const float x = xLen * static_cast<float>(i + 1) / static_cast<float>(n + 1);
-    auto legend = eng::TextObject::create(g, s.title, x, -yLen - 0.045f * u, kFont, 0.04f * u);
+    auto legend =
+        eng::TextObject::create(g, ctx_.text(s.title), x, -yLen - 0.045f * u, kFont, 0.04f * u);
     legend->setFillColor(kLegendColour);
     legend->name = def.plotKey + ".legendText." + s.varKey;
     ctx_.textModule.underline(*legend, s.color, 0.007f * u);
@@ -295,11 +297,16 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
 void graphManagerModule::buildRunTable() {
   std::vector<runTableColumn> columns;
   for (const plotDefinition& def : plotDefinitions()) {
-    for (const graphSeries& s : def.varList) columns.push_back({s.title, def.yAxisLabel, s.varKey});
+    for (const graphSeries& s : def.varList)
+      columns.push_back({ctx_.text(s.title), def.yAxisLabel, s.varKey});
   }
   const runTableFrame frame{0, h_ - boundaryHeight, w_, boundaryHeight, unit()};
-  runTable = std::make_unique<runTableView>(ctx_.engine, graphGroup.get(), frame,
-                                            std::move(columns), runTime_, !ctx_.isChromeBuild);
+  const appContext* ctx = &ctx_;
+  runTableTexts texts{ctx_.text(graphTexts::kTableCaption), ctx_.text(graphTexts::kTableYear),
+                      [ctx](const std::string& n) { return ctx->number(n); }};
+  runTable =
+      std::make_unique<runTableView>(ctx_.engine, graphGroup.get(), frame, std::move(columns),
+                                     runTime_, !ctx_.isChromeBuild, std::move(texts));
   runTable->group->isVisible = false;
   // The wheel scrolls the rows while the pointer is over them; the listener ends with the table.
   ctx_.engine.input().addWheelListener(
@@ -307,7 +314,7 @@ void graphManagerModule::buildRunTable() {
       std::weak_ptr<const void>(runTable->group));
 }
 
-void graphManagerModule::buildTab(const std::string& key, const std::string& text, int index) {
+void graphManagerModule::buildTab(const std::string& key, const std::string& textId, int index) {
   const float u = unit();
   const float plotTabW = 0.3f * u;
   // The table's tab follows the plots' on the right, narrower, as its word is short.
@@ -327,8 +334,8 @@ void graphManagerModule::buildTab(const std::string& key, const std::string& tex
   tab.buttonBkg->setStrokeColor({0, 0, 0, 1});
   tab.buttonBkg->strokeWidth = 0.005f * w_;
   tab.buttonBkg->name = key + ".tab.buttonBkg";
-  tab.buttonText =
-      eng::TextObject::create(tab.group.get(), text, cx, cy - 0.1f * tabH, kFont, 0.035f * u);
+  tab.buttonText = eng::TextObject::create(tab.group.get(), ctx_.text(textId), cx, cy - 0.1f * tabH,
+                                           kFont, 0.035f * u);
   tab.buttonText->setFillColor({0, 0, 0, 1});
   tab.buttonText->name = key + ".tab.buttonText";
 
@@ -350,7 +357,7 @@ void graphManagerModule::setLegendToTitles(graphPlot& plot) {
   const bool single = plot.varList.size() == 1;
   for (size_t i = 0; i < plot.legendText.size(); ++i) {
     auto& text = *plot.legendText[i];
-    text.setText(plot.varList[i].title);
+    text.setText(ctx_.text(plot.varList[i].title));
     text.isVisible = !single;
     ctx_.textModule.resetUnderline(text);
     if (const appFields* f = ctx_.fields.find(text); f && f->underline) {
@@ -502,7 +509,7 @@ void graphManagerModule::setScales(graphPlot& plot) {
   if (usable) {
     plot.yAxisScale = graphInfra.yAxisLength / plot.maxValue;
     plot.xAxisScale = graphInfra.xAxisLength / runTime_;
-    plot.yAxisValue->setText(getAGoodNumberString(plot.maxValue));
+    plot.yAxisValue->setText(ctx_.number(getAGoodNumberString(plot.maxValue)));
   } else {
     plot.maxValue = 0;
     plot.yAxisScale = 0;
@@ -510,7 +517,7 @@ void graphManagerModule::setScales(graphPlot& plot) {
     plot.yAxisValue->setText("");
   }
   for (auto& [tenths, label] : plot.gridLabels) {
-    label->setText(usable ? getAGoodNumberString(plot.maxValue * tenths / 10) : "");
+    label->setText(usable ? ctx_.number(getAGoodNumberString(plot.maxValue * tenths / 10)) : "");
   }
   placeGridLabels(plot);
   // A range that is not finite (a price of 0) is said in words rather than left empty.
@@ -633,7 +640,7 @@ void graphManagerModule::drawRunPlotAtTime(const std::string& key, double /*step
 
 void graphManagerModule::showValue(graphPlot& plot, size_t i, double value) {
   auto& text = *plot.legendText[i];
-  text.setText(getAGoodNumberString(value));
+  text.setText(ctx_.number(getAGoodNumberString(value)));
   text.isVisible = true;
   ctx_.textModule.resetUnderline(text);
   if (const appFields* f = ctx_.fields.find(text); f && f->underline) {
@@ -687,14 +694,14 @@ bool graphManagerModule::onSensorTouch(graphPlot& plot, eng::TouchEvent& e) {
     ring.x = x;
     ring.y = plotUnits(-*v * plot.yAxisScale);
   }
-  graphInfra.xAxisLabel->setText("Year: " + key);
+  graphInfra.xAxisLabel->setText(ctx_.texts.format("graph.readout", {{"year", ctx_.number(key)}}));
   return true;
 }
 
 void graphManagerModule::endReadOut(graphPlot& plot) {
   setLegendToTitles(plot);
   for (auto& ring : plot.calloutCircles) ring->isVisible = false;
-  graphInfra.xAxisLabel->setText("Years");
+  graphInfra.xAxisLabel->setText(ctx_.text("graph.years"));
 }
 
 // ---- number formats ---------------------------------------------------------------------------

@@ -53,7 +53,7 @@ class appContext;
 // One series of a plot: legend title, model variable (also its key in run data), key of its
 // entry in the diagram, colour.
 struct graphSeries {
-  std::string title;
+  std::string title;  // catalogue id of the legend
   std::string varKey;
   std::string visualKey;
   eng::Color color;
@@ -62,10 +62,11 @@ struct graphSeries {
 // What a plot is built from.
 struct plotDefinition {
   std::string plotKey;
-  std::string tabText;
+  std::string tabText;  // catalogue id
   std::string yAxisLabel;
   std::vector<graphSeries> varList;
-  // Shown on the plot instead of lines when it has no usable scale (empty: nothing).
+  // Catalogue id of the sentence shown on the plot instead of lines when it has no usable scale
+  // (empty: nothing).
   std::string noValueText;
 };
 
@@ -216,7 +217,7 @@ class graphManagerModule : public runDataConsumer {
  private:
   void buildInfra();
   void buildPlot(const plotDefinition& def, int index);
-  void buildTab(const std::string& key, const std::string& text, int index);
+  void buildTab(const std::string& key, const std::string& textId, int index);
   void buildRunTable();
   void setScales(graphPlot& plot);
   // Puts each grid value where no line of the run or the baseline passes under it.

@@ -93,7 +93,7 @@ void onTapManagerModule::build() {
   infoText->anchorY = 0;  // its top edge on the line
   infoText->setFillColor({0, 0, 0, 0.7f});
 
-  showHideText = eng::TextObject::create(body_.get(), kFirstShowPlotText, W / 2, eqnY,
+  showHideText = eng::TextObject::create(body_.get(), ctx_.text(kFirstShowPlotText), W / 2, eqnY,
                                          eng::kSystemFont, 0.035f * W * arc);
   showHideText->name = "showHideText";
   showHideText->setFillColor({1, 1, 1, 1});
@@ -186,7 +186,7 @@ void onTapManagerModule::hide() {
   cancelAutoHide();
   if (tableFnShown || graphPlot) {
     removeGraph();
-    showHideText->setText(kShowPlotText);
+    showHideText->setText(ctx_.text(kShowPlotText));
     tableFnShown = false;  // else the next tap on the toggle would only "hide" the plot
   }
 }
@@ -252,14 +252,14 @@ void onTapManagerModule::addTapHandler(const std::shared_ptr<eng::DisplayObject>
 void onTapManagerModule::toggleGraph() {
   if (tableFnShown) {
     removeGraph();
-    showHideText->setText(kShowPlotText);
+    showHideText->setText(ctx_.text(kShowPlotText));
     tableFnShown = false;
     return;
   }
   startAutoHide(kAutoHideMs, false);
   showGraph();
   if (!graphPlot) return;
-  showHideText->setText(kHidePlotText);
+  showHideText->setText(ctx_.text(kHidePlotText));
   tableFnShown = true;
 }
 
@@ -308,7 +308,7 @@ void onTapManagerModule::showGraph() {
   close->addTapListener([this, alive](eng::TapEvent&) {
     if (alive.expired()) return true;
     removeGraph();
-    showHideText->setText(kShowPlotText);
+    showHideText->setText(ctx_.text(kShowPlotText));
     tableFnShown = false;
     return true;
   });

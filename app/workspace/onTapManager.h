@@ -38,9 +38,10 @@ class onTapManagerModule {
   static constexpr double kAutoHideMs = 60000;
   static constexpr double kFastHideMs = 2500;
   static constexpr double kDelayedShowMs = 200;  // desktop build: room for a double tap
-  static constexpr const char* kShowPlotText = "Graphical Input (show plot)";
-  static constexpr const char* kFirstShowPlotText = "Graphical Input (show graph)";
-  static constexpr const char* kHidePlotText = "(HIDE PLOT)";
+  // Catalogue ids of the plot toggle's texts.
+  static constexpr const char* kShowPlotText = "card.showPlot";
+  static constexpr const char* kFirstShowPlotText = "card.showGraph";
+  static constexpr const char* kHidePlotText = "card.hidePlot";
 
   // Builds the card on the stage and hides it, so it starts parked and invisible.
   explicit onTapManagerModule(appContext& ctx);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/workspace/diagramNumberFormat.h"
-#include "app/workspace/graphTexts.h"
 #include "engine/app/Engine.h"
 #include "engine/display/Shapes.h"
 
@@ -30,20 +29,23 @@ constexpr float kRowHeight = 0.052f;
 constexpr float kFontSize = 0.03f;
 constexpr float kYearShare = 0.12f;  // of the table's width
 
-std::string cellText(const runDataPtr& data, const std::string& key, const std::string& varKey) {
+}  // namespace
+
+std::string runTableView::cellText(const runDataPtr& data, const std::string& key,
+                                   const std::string& varKey) const {
   if (!data) return "";
   auto record = data->find(key);
   if (record == data->end()) return "";
   auto value = record->second.find(varKey);
   if (value == record->second.end()) return "";
-  return diagramNumberFormat(value->second);
+  const std::string text = diagramNumberFormat(value->second);
+  return texts_.number ? texts_.number(text) : text;
 }
 
-}  // namespace
-
 runTableView::runTableView(eng::Engine& engine, eng::Group* parent, const runTableFrame& frame,
-                           std::vector<runTableColumn> columns, double runTime, bool bounce)
-    : frame_(frame), columns_(std::move(columns)), runTime_(runTime) {
+                           std::vector<runTableColumn> columns, double runTime, bool bounce,
+                           runTableTexts texts)
+    : frame_(frame), columns_(std::move(columns)), texts_(std::move(texts)), runTime_(runTime) {
   group = eng::Group::create(parent);
   group->name = "runTable";
   rowHeight_ = kRowHeight * frame_.unit;
@@ -72,12 +74,12 @@ void runTableView::build(eng::Engine& engine, bool bounce) {
 
   auto caption =
       cell(group.get(), "runTable.caption", left, top + kCaptionY * u, 0, kCaptionColour);
-  caption->setText(graphTexts::kTableCaption);
+  caption->setText(texts_.caption);
 
   const float headerY = top + kHeaderY * u;
   auto year =
       cell(group.get(), "runTable.header.year", left + yearWidth / 2, headerY, 0.5f, kHeaderColour);
-  year->setText(graphTexts::kTableYear);
+  year->setText(texts_.year);
   for (size_t c = 0; c < columns_.size(); ++c) {
     const runTableColumn& column = columns_[c];
     const float centre = left + yearWidth + columnWidth * (static_cast<float>(c) + 0.5f);

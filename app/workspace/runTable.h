@@ -8,6 +8,7 @@
 // Display tree names: `runTable` (the group), `runTable.caption`, `runTable.header.<varKey>`,
 // `runTable.rows` (the scroll view), and for each year y `runTable.<y>.year`,
 // `runTable.<y>.<varKey>` and `runTable.<y>.<varKey>.baseline`.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,10 +42,19 @@ struct runTableFrame {
   float unit = 0;
 };
 
+// The table's own words in the language in use, and how that language writes a number the
+// diagram's format gives ("45,159" becomes "45.159" in German).
+struct runTableTexts {
+  std::string caption = "Year by year; grey: the baseline";
+  std::string year = "Year";
+  std::function<std::string(const std::string&)> number;  // empty: as given
+};
+
 class runTableView {
  public:
   runTableView(eng::Engine& engine, eng::Group* parent, const runTableFrame& frame,
-               std::vector<runTableColumn> columns, double runTime, bool bounce);
+               std::vector<runTableColumn> columns, double runTime, bool bounce,
+               runTableTexts texts = {});
 
   // The grey cells, from the baseline's whole years (empty where it holds no finite value).
   void setBaseline(const runDataPtr& data);
@@ -74,8 +84,12 @@ class runTableView {
   std::shared_ptr<eng::TextObject> cell(eng::Group* parent, const std::string& name, float x,
                                         float y, float anchorX, eng::Color colour);
 
+  std::string cellText(const runDataPtr& data, const std::string& key,
+                       const std::string& varKey) const;
+
   runTableFrame frame_;
   std::vector<runTableColumn> columns_;
+  runTableTexts texts_;
   double runTime_ = 10;
   float rowHeight_ = 0;
   float fontSize_ = 0;

@@ -94,12 +94,18 @@ void simControllerModule::start() {
 
 std::string simControllerModule::singularUnit() const {
   const auto* units = ctx_.engine.shared().get<std::vector<std::string>>("timeUnits");
-  return units != nullptr && !units->empty() ? units->front() : "yr";
+  return unitText(units != nullptr && !units->empty() ? units->front() : "yr");
 }
 
 std::string simControllerModule::pluralUnit() const {
   const auto* units = ctx_.engine.shared().get<std::vector<std::string>>("timeUnits");
-  return units != nullptr && units->size() > 1 ? (*units)[1] : "yrs";
+  return unitText(units != nullptr && units->size() > 1 ? (*units)[1] : "yrs");
+}
+
+// The model names its time units in English; the catalogue has them in the language in use.
+std::string simControllerModule::unitText(const std::string& unit) const {
+  const std::string id = "time.unit." + unit;
+  return ctx_.texts.has(id) ? ctx_.text(id) : unit;
 }
 
 void simControllerModule::runModel() {

@@ -46,11 +46,11 @@ eng::TransitionId fadeTo(eng::Transitions& transitions,
 
 // One row of the slider panel.
 struct sliderRow {
-  std::string name;         // title at the top of the row
+  std::string name;         // catalogue id of the title at the top of the row
   std::string variableKey;  // the model variable and the key of the new values
   double sliderMin = 0;
   double sliderMax = 100;
-  std::string unitName;
+  std::string unitName;  // catalogue id
   std::string iconName;  // frame of the model pictures atlas
   float iconScale = 1;   // times ARScaleFactor
   std::optional<eng::Color> iconColor;
@@ -226,6 +226,7 @@ class simControllerModule {
   eng::TimerId afterIfCurrent(double ms, std::function<void()> fn);
   std::string singularUnit() const;
   std::string pluralUnit() const;
+  std::string unitText(const std::string& unit) const;
 
   appContext& ctx_;
   bool started_ = false;

@@ -29,13 +29,13 @@ std::shared_ptr<eng::TextObject> rowText(eng::Group& row, const std::string& tex
 
 const std::vector<sliderRow>& simControllerModule::sliderRows() {
   static const std::vector<sliderRow> rows = {
-      {"Annual Raise", "annualRaise", 0, 15, "%/year", "percentage", 0.8f,
+      {"slider.annualRaise", "annualRaise", 0, 15, "unit.percentPerYear", "percentage", 0.8f,
        eng::Color{235 / 255.f, 128 / 255.f, 40 / 255.f, 1}, "A", false},
-      {"Annual Inflation", "annualInflation", 0, 15, "%/year", "percentage", 0.8f,
-       eng::Color{42 / 255.f, 133 / 255.f, 250 / 255.f, 1}, "A", false},
-      {"Salary (initial value)", "salary", 0, 100000, "$", "SalaryImage", 0.9f, std::nullopt, "A",
+      {"slider.annualInflation", "annualInflation", 0, 15, "unit.percentPerYear", "percentage",
+       0.8f, eng::Color{42 / 255.f, 133 / 255.f, 250 / 255.f, 1}, "A", false},
+      {"slider.salary", "salary", 0, 100000, "unit.dollars", "SalaryImage", 0.9f, std::nullopt, "A",
        false},
-      {"Price (initial value)", "price", 0, 100000, "$", "Price", 0.9f, std::nullopt, "A", true},
+      {"slider.price", "price", 0, 100000, "unit.dollars", "Price", 0.9f, std::nullopt, "A", true},
   };
   return rows;
 }
@@ -106,8 +106,8 @@ void simControllerModule::buildSliderPanel() {
   tick->addTapListener([](eng::TapEvent&) { return true; });
   tickIcon = tick;
 
-  sliderResetText = eng::TextObject::create(sliderPanel.get(), "RESET", W - 0.12f * W,
-                                            H - 0.05f * W * c, kFont, 0.05f * W * c);
+  sliderResetText = eng::TextObject::create(sliderPanel.get(), ctx_.text("slider.reset"),
+                                            W - 0.12f * W, H - 0.05f * W * c, kFont, 0.05f * W * c);
   sliderResetText->name = "sliderResetText";
   sliderResetText->setFillColor({1, 1, 1, 1});
   sliderResetText->addTouchListener(onRelease([this] { onSliderResetTouch(); }));
@@ -127,7 +127,7 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   const float big = 0.04f * W * c;
   const float small = 0.03f * W * c;
 
-  auto title = rowText(row, def.name, 0.04f * rw, 0.16f * rh, big, {0, 0, 0, 1});
+  auto title = rowText(row, ctx_.text(def.name), 0.04f * rw, 0.16f * rh, big, {0, 0, 0, 1});
   title->anchorX = 0;
   title->name = def.variableKey + ".sliderTitleText";
 
@@ -154,7 +154,7 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   std::string valueText = "0";
   if (auto it = newValues.find(def.variableKey); it != newValues.end()) {
     position = (it->second - def.sliderMin) * 100 / (def.sliderMax - def.sliderMin);
-    valueText = formatSliderValue(it->second).text;
+    valueText = ctx_.number(formatSliderValue(it->second).text);
   } else {
     eng::logLine("simController: no slider var " + def.variableKey);
   }
@@ -172,13 +172,13 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   auto value = rowText(row, valueText, sliderX, 0.38f * rh, big, {0, 0, 0, 1});
   value->name = key + ".sliderValueText";
   valueTexts_[key] = value.get();
-  auto minText = rowText(row, formatSliderValue(def.sliderMin).text, sliderX - sliderLength / 2,
-                         0.8f * rh, small, {0, 0, 0, 0.7f});
+  auto minText = rowText(row, ctx_.number(formatSliderValue(def.sliderMin).text),
+                         sliderX - sliderLength / 2, 0.8f * rh, small, {0, 0, 0, 0.7f});
   minText->name = key + ".sliderMinText";
-  auto maxText = rowText(row, formatSliderValue(def.sliderMax).text, sliderX + sliderLength / 2,
-                         0.8f * rh, small, {0, 0, 0, 0.7f});
+  auto maxText = rowText(row, ctx_.number(formatSliderValue(def.sliderMax).text),
+                         sliderX + sliderLength / 2, 0.8f * rh, small, {0, 0, 0, 0.7f});
   maxText->name = key + ".sliderMaxText";
-  auto unit = rowText(row, def.unitName, sliderX, 0.8f * rh, small, {0, 0, 0, 0.4f});
+  auto unit = rowText(row, ctx_.text(def.unitName), sliderX, 0.8f * rh, small, {0, 0, 0, 0.4f});
   unit->name = key + ".sliderUnitText";
 }
 
@@ -188,7 +188,7 @@ bool simControllerModule::moveSlider(const std::string& variableKey, double posi
     const double x = def.sliderMin + position * (def.sliderMax - def.sliderMin) / 100;
     const sliderValue shown = formatSliderValue(x);
     if (auto it = valueTexts_.find(variableKey); it != valueTexts_.end()) {
-      it->second->setText(shown.text);
+      it->second->setText(ctx_.number(shown.text));
     }
     newValues[variableKey] = shown.rounded;
     return true;

@@ -76,15 +76,22 @@ std::shared_ptr<variableVisual> variableVisual::create(appContext& ctx, eng::Gro
   v->image->rotation = le::number(entry, "rotation", 0);
   if (auto tint = le::colour(entry, "color")) v->image->setFillColor(*tint);
   if (auto anchor = le::number(entry, "xAnchor")) v->image->anchorX = static_cast<float>(*anchor);
-  v->onTapInfo = {le::text(entry, "titleText"), le::text(entry, "eqnText"),
-                  le::text(entry, "infoText"), le::flag(entry, "isTableFn"),
-                  le::text(entry, "plotImageKey")};
+  v->ctx_ = &ctx;
+  v->layoutTitle_ = le::text(entry, "title");
+  v->layoutCardTitle_ = le::text(entry, "titleText");
+  v->layoutEquation_ = le::text(entry, "eqnText");
+  v->layoutInfo_ = le::text(entry, "infoText");
+  v->onTapInfo = {layoutText(ctx, v->visualKey, "titleText", v->layoutCardTitle_),
+                  layoutText(ctx, v->visualKey, "eqnText", v->layoutEquation_),
+                  layoutText(ctx, v->visualKey, "infoText", v->layoutInfo_),
+                  le::flag(entry, "isTableFn"), le::text(entry, "plotImageKey")};
 
   const float fontSize = le::number(entry, "fontSize", ctx.W * 0.1f);
   const float labelScale = le::number(entry, "fontScale", 1) * 0.5f;
   const float d = v->image->width() * le::number(entry, "distFactor", 0) * v->k_;
-  v->titleText = makeLabel(ctx, v.get(), v->titleBkg, le::text(entry, "title"), -d, fontSize,
-                           labelScale, v->visualKey + ".titleText");
+  v->titleText =
+      makeLabel(ctx, v.get(), v->titleBkg, layoutText(ctx, v->visualKey, "title", v->layoutTitle_),
+                -d, fontSize, labelScale, v->visualKey + ".titleText");
   v->valueText = makeLabel(ctx, v.get(), v->valueBkg, "000", d, fontSize, labelScale,
                            v->visualKey + ".valueText");
   v->showDefaults();
@@ -115,7 +122,8 @@ void variableVisual::showValue(double v) {
       static_cast<float>(pictureScale(v, baselineMinValue, baselineMaxValue, k_, refScale));
   image->xScale = xFlip ? -s : s;
   image->yScale = yFlip ? -s : s;
-  valueText->setText(diagramNumberFormat(v));
+  const std::string shown = diagramNumberFormat(v);
+  valueText->setText(ctx_ != nullptr ? ctx_->number(shown) : shown);
   valueBkg->setWidth(1.2f * valueText->width() * valueText->xScale);
   toggleValueLabel(true);
 }
@@ -124,6 +132,23 @@ void variableVisual::showDefaults() {
   image->xScale = xFlip ? -k_ : k_;
   image->yScale = yFlip ? -k_ : k_;
   toggleValueLabel(false);
+}
+
+void variableVisual::applyLanguage() {
+  if (ctx_ == nullptr) return;
+  titleText->setText(layoutText(*ctx_, visualKey, "title", layoutTitle_));
+  const float h = titleText->height() * titleText->yScale;
+  titleBkg->setSize(1.2f * titleText->width() * titleText->xScale, h);
+  onTapInfo.titleText = layoutText(*ctx_, visualKey, "titleText", layoutCardTitle_);
+  onTapInfo.eqnText = layoutText(*ctx_, visualKey, "eqnText", layoutEquation_);
+  onTapInfo.infoText = layoutText(*ctx_, visualKey, "infoText", layoutInfo_);
+}
+
+std::string layoutText(const appContext& ctx, const std::string& visualKey,
+                       const std::string& field, const std::string& written) {
+  const std::string id = "layout." + visualKey + "." + field;
+  if (!ctx.texts.isEnglishText(id, written)) return written;
+  return ctx.text(id);
 }
 
 void variableVisual::toggleLabels(bool on) {

@@ -34,6 +34,8 @@ class variableVisual : public diagramVisual {
   void showValue(double v);
   // The picture at scale k on both axes (flipped axes stay flipped), the value label hidden.
   void showDefaults();
+  // The title label and the card texts in the language in use (see layoutText).
+  void applyLanguage();
 
   std::shared_ptr<eng::TextObject> titleText;
   std::shared_ptr<eng::TextObject> valueText;
@@ -67,6 +69,15 @@ class variableVisual : public diagramVisual {
 
  private:
   float k_ = 1;  // the size factor of the size class
+  const appContext* ctx_ = nullptr;
+  // The layout entry's own texts: title, titleText, eqnText, infoText.
+  std::string layoutTitle_, layoutCardTitle_, layoutEquation_, layoutInfo_;
 };
+
+// A text of a layout entry in the language in use. The catalogue holds the shipped layout's
+// texts as "layout.<visual key>.<field>"; a layout text that is not the one the English
+// catalogue holds (a layout of one's own, an edited one) shows as it is written.
+std::string layoutText(const appContext& ctx, const std::string& visualKey,
+                       const std::string& field, const std::string& written);
 
 }  // namespace app

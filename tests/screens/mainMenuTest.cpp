@@ -53,7 +53,7 @@ TEST(MainMenuTest, EveryShowingLeavesTheSharedViewsHiddenAndTheModelReset) {
   // A run paused half-way on a screen that shows everything, the graphs open.
   auto& sim = *app.ctx().simController;
   auto& diagram = *app.ctx().visualManager;
-  app.app().tapOn(app.app().findText(mainMenu::kModelText));
+  app.app().tapOn(app.app().findText("the Model"));
   app.app().advance(300);
   diagram.showEverything(true);
   sim.inStory = false;
@@ -82,9 +82,9 @@ TEST(MainMenuTest, EachRoadReloadsItsBaselineAndTheGraphScalesFollow) {
     const char* salaryPriceTop;
     const char* purchasingPowerTop;
   } roads[] = {
-      {mainMenu::kStoryText, mainMenu::kStoryScene, 0, "54 k", "220"},
-      {mainMenu::kModelText, mainMenu::kModelScene, 8, "66 k", "120"},
-      {mainMenu::kStoryText, mainMenu::kStoryScene, 0, "54 k", "220"},
+      {"the Story", mainMenu::kStoryScene, 0, "54 k", "220"},
+      {"the Model", mainMenu::kModelScene, 8, "66 k", "120"},
+      {"the Story", mainMenu::kStoryScene, 0, "54 k", "220"},
   };
   for (const Road& road : roads) {
     app.app().scenes().gotoScene(mainMenu::kName);
@@ -106,8 +106,8 @@ TEST(MainMenuTest, EachRoadReloadsItsBaselineAndTheGraphScalesFollow) {
 TEST(MainMenuTest, TheMenuTakesOneActionPerShowing) {
   wholeApp app;
   app.standIn({mainMenu::kModelScene, mainMenu::kStoryScene});
-  app.app().tapOn(app.app().findText(mainMenu::kStoryText));
-  app.app().tapOn(app.app().findText(mainMenu::kModelText));  // during the 150 ms fade
+  app.app().tapOn(app.app().findText("the Story"));
+  app.app().tapOn(app.app().findText("the Model"));  // during the 150 ms fade
   app.app().advance(400);
   EXPECT_EQ(app.app().scenes().currentScene(), mainMenu::kStoryScene);
   EXPECT_EQ(app.ctx().simController->baselineRunData->at("0").at("annualInflation"), 0)
@@ -115,7 +115,7 @@ TEST(MainMenuTest, TheMenuTakesOneActionPerShowing) {
 
   app.app().scenes().gotoScene(mainMenu::kName);
   app.app().advance(100);
-  app.app().tapOn(app.app().findText(mainMenu::kModelText));
+  app.app().tapOn(app.app().findText("the Model"));
   app.app().advance(400);
   EXPECT_EQ(app.app().scenes().currentScene(), mainMenu::kModelScene) << "a new showing acts again";
 }

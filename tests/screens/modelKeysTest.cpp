@@ -28,7 +28,7 @@ class ModelKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app = std::make_unique<wholeApp>();
-    h().tapOn(h().findText(mainMenu::kModelText));
+    h().tapOn(h().findText("the Model"));
     h().advance(kPast);
     ASSERT_EQ(h().scenes().currentScene(), modelScene::kName);
     ASSERT_EQ(h().scenes().overlayName(), helpTour::pageName(1));

@@ -27,7 +27,7 @@ class ModelSceneTest : public ::testing::Test {
     enterModel();
   }
   void enterModel() {
-    h().tapOn(h().findText(mainMenu::kModelText));
+    h().tapOn(h().findText("the Model"));
     h().advance(kPast);
     ASSERT_EQ(h().scenes().currentScene(), modelScene::kName);
   }
@@ -96,7 +96,7 @@ TEST_F(ModelSceneTest, OnceFinishedTheTourStaysClosedOnLaterEntriesAndAfterARest
 
   const auto docs = h().documentsDir();
   wholeApp again({.documents = docs});
-  again.app().tapOn(again.app().findText(mainMenu::kModelText));
+  again.app().tapOn(again.app().findText("the Model"));
   again.app().advance(kPast);
   EXPECT_EQ(again.app().scenes().currentScene(), modelScene::kName);
   EXPECT_EQ(again.app().scenes().overlayName(), "") << "helpShown survives the restart";

@@ -108,7 +108,7 @@ TEST(LimitationsTest, FiveRowsInOrderEachAsHighAsItsTextPlusAMarginWithSeparator
       line = line || child->name == "limitationLine";
     }
     ASSERT_TRUE(title != nullptr && text != nullptr) << i;
-    EXPECT_EQ(title->text(), entry.limitationTitle);
+    EXPECT_EQ(title->text(), appContext::of(app->engine())->text(entry.limitationTitle));
     EXPECT_EQ(line, i < 4) << "separator under row " << i;
     EXPECT_FLOAT_EQ(list->rowTop(i), top) << "row " << i;
     const float height = text->height() + 0.15f * kW * c;
@@ -218,7 +218,7 @@ TEST_F(AboutOverlayTest, OpensFromTheBadgeClosesOnceAndIsBuiltAfreshEachTime) {
   openOverlay();
   auto* closeButton = app->find("aboutCloseButton");
   ASSERT_NE(closeButton, nullptr);
-  EXPECT_TRUE(app->isShown(app->findText(appNameOverlay::kGetMoreApps)));
+  EXPECT_TRUE(app->isShown(app->findText("Get More Apps")));
   app->doubleTap(eng::HeadlessApp::centreOf(*closeButton));
   app->advance(450);
   EXPECT_EQ(app->scenes().overlayName(), "");

@@ -25,7 +25,7 @@ class storyApp : public wholeApp {
 
   // Taps "the Story" and waits until scene1 has settled.
   void enterStory() {
-    app().tapOn(app().findText(mainMenu::kStoryText));
+    app().tapOn(app().findText("the Story"));
     app().advance(kSettleMs);
   }
 
