@@ -61,10 +61,16 @@ void helpTour::create(eng::SceneEvent& /*event*/) {
   }
   if (page_ > 1) back_ = chevron(false);
   if (page_ < kPages) forward_ = chevron(true);
-  // The arrow keys go where a shown chevron goes; the page's listener ends with the page.
+  // The arrow keys go where a shown chevron goes, Enter is "Got it!"; the page's listener ends
+  // with the page.
   ctx_.engine.input().addKeyListener(
       [this](const eng::KeyEvent& event) {
         if (event.phase != eng::KeyPhase::Down) return false;
+        // Enter presses "Got it!" where the page has it, as a click would.
+        if ((event.name == "return" || event.name == "keypad enter") && gotIt_) {
+          return shownOnStage(gotIt_.get(), ctx_.engine.stage()) &&
+                 ctx_.engine.focus().press(*gotIt_, event);
+        }
         const bool forward = event.name == "right";
         if (!forward && event.name != "left") return false;
         const auto& target = forward ? forward_ : back_;

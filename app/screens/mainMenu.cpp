@@ -113,9 +113,12 @@ void mainMenu::show(eng::SceneEvent& event) {
   }
   if (keyListener_ == 0) {
     eng::SystemServices* services = &ctx_.engine.services();
-    keyListener_ = ctx_.engine.input().addKeyListener([services](const eng::KeyEvent& key) {
+    // The phone's back key ends the app here; a desktop keeps its window open on Escape (the
+    // window's close button and Ctrl+Q end it).
+    const bool phone = !ctx_.isChromeBuild;
+    keyListener_ = ctx_.engine.input().addKeyListener([services, phone](const eng::KeyEvent& key) {
       if (key.name != "back" && key.name != "b") return false;
-      if (key.phase == eng::KeyPhase::Up) services->requestQuit();
+      if (phone && key.phase == eng::KeyPhase::Up) services->requestQuit();
       return true;
     });
   }

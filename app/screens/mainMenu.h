@@ -6,8 +6,10 @@
 // Every showing first puts the shared views back into a neutral, hidden state and resets the
 // model (see show()). Choosing the story or the model reloads the shipped baseline that screen
 // compares against. The menu takes one action per showing: a second tap during the 150 ms fade
-// is ignored, so the screen that opens always matches the baseline loaded. The back key ("back"
-// or "b" on key up) ends the app while the menu is shown, also under the about overlay.
+// is ignored, so the screen that opens always matches the baseline loaded. In the phone build
+// the back key ("back" or "b" on key up) ends the app while the menu is shown, also under the
+// about overlay; the desktop build's menu ignores it (Escape closes the about overlay, Ctrl+Q
+// ends the app).
 #include <memory>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "app/screens/modelKeys.h"
 
 #include "app/screens/runExport.h"
+#include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
 
 namespace app {
@@ -41,7 +42,8 @@ bool modelKeys::act(const eng::KeyEvent& event) {
   };
   const std::string& key = event.name;
   if (sim->sliderPanelOpen) {
-    if ((key == "return" || key == "keypad enter") && shown(sim->tickIcon)) {
+    const bool tick = key == "return" || key == "keypad enter" || key == "p";
+    if (tick && shown(sim->tickIcon)) {
       sim->onTickTouch();
       return true;
     }
@@ -60,6 +62,8 @@ bool modelKeys::act(const eng::KeyEvent& event) {
     sim->onResetTouch();
     return true;
   } else if (key == "g") {
+    // The card never ends up behind the graph panel: it goes first.
+    if (ctx_.onTapManager && ctx_.onTapManager->cardUp()) ctx_.onTapManager->hide();
     eng::TouchEvent released;
     released.phase = eng::TouchPhase::Ended;
     if (shown(sim->showGraphIcon)) {

@@ -5,7 +5,10 @@
 // inactive, nor while the slider panel is open):
 //
 //   Space  play, or pause      R  reset      G  open or close the graphs      P  slider panel
-//   Enter  the slider panel's tick, while the panel is open
+//   Enter  the slider panel's tick, while the panel is open; P too (it opens and closes it)
+//
+// G closes an info card first (shown or sliding in), so the card never stays behind the
+// graph panel.
 //   Ctrl+E the current run and the baseline into a CSV file (runExport.h)
 //
 // W and S stay the zoom module's keys. A key held down acts once: repeats are ignored until it

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/screens/escapeKey.h"
 #include "app/screens/helpTour.h"
 #include "app/screens/mainMenu.h"
 #include "app/screens/modelScene.h"
@@ -15,6 +16,7 @@ void registerScreens(appContext& ctx) {
   scenes.registerScene(mainMenu::kName, [c] { return std::make_unique<mainMenu>(*c); });
   scenes.registerScene(modelScene::kName, [c] { return std::make_unique<modelScene>(*c); });
   helpTour::registerPages(ctx);
+  escapeKey::install(ctx);
 }
 
 }  // namespace app

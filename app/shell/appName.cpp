@@ -27,6 +27,7 @@ std::shared_ptr<eng::Group> appNameModule::makeButton() {
   // The caller shows only the upper half of the rectangle: the title sits in it.
   auto badge = makeBadge(-0.05f * ctx_.W * ctx_.ARCorrection());
   eng::SceneManager* scenes = &ctx_.engine.scenes();
+  badge->focusable = true;
   badge->addTouchListener([scenes](eng::TouchEvent& event) {
     if (event.phase == eng::TouchPhase::Ended) {
       scenes->showOverlay(appNameOverlay::kName,

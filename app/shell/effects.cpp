@@ -39,7 +39,8 @@ bool effectsModule::click(eng::TouchEvent& event) {
 }
 
 eng::TouchListener effectsModule::clickListener() {
-  return [this](eng::TouchEvent& event) { return click(event); };
+  // A button: the keyboard's focus ring visits it and presses it as a click would.
+  return eng::ButtonListener{[this](eng::TouchEvent& event) { return click(event); }};
 }
 
 std::shared_ptr<eng::DisplayObject> effectsModule::addBuffer(eng::DisplayObject& button,
@@ -51,6 +52,7 @@ std::shared_ptr<eng::DisplayObject> effectsModule::addBuffer(eng::DisplayObject&
                                      button.height() * std::fabs(button.yScale) * factor);
   area->setFillColor({1, 1, 1, 0});
   area->isHitTestable = true;
+  area->isTouchArea = true;
   area->name = button.name.empty() ? "buffer" : button.name + ".buffer";
   std::weak_ptr<eng::DisplayObject> weakButton = button.weak_from_this();
   eng::DisplayObject* areaPtr = area.get();

@@ -24,7 +24,8 @@ class effectsModule {
   // the same as "ended" (a button whose touch was taken over must not stay shrunk); "moved" is
   // ignored. Always reports the touch handled.
   bool click(eng::TouchEvent& event);
-  // click() as a listener to add to a button.
+  // click() as a listener to add to a button; it makes the object one the keyboard's focus
+  // ring visits (eng::ButtonListener).
   eng::TouchListener clickListener();
 
   // An invisible rectangle centred on the button, factor x its scaled size, placed behind it

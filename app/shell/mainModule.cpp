@@ -87,8 +87,15 @@ appContext& mainModule::start(eng::Engine& engine, const startHooks& hooks) {
   orderStage(ctx);
   engine.scenes().gotoScene(ctx.appData.get("termsAgreed") ? splash_agreed::kName
                                                            : quoteScene::kName);
-  engine.input().addKeyListener(
-      [](const eng::KeyEvent& key) { return key.name == "back" || key.name == "b"; });
+  eng::SystemServices* quit = &services;
+  engine.input().addKeyListener([quit](const eng::KeyEvent& key) {
+    const eng::KeyModifiers& m = key.modifiers;
+    if (key.name == "q" && m.ctrl && !m.alt && !m.meta) {
+      if (key.phase == eng::KeyPhase::Down) quit->requestQuit();
+      return true;
+    }
+    return key.name == "back" || key.name == "b";
+  });
   return ctx;
 }
 

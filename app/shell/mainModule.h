@@ -10,7 +10,8 @@
 //     "images/<size class>plainPaper.jpg" stretched over the content at opacity 0.7;
 //  7. the first screen without transition: `splash_agreed` once termsAgreed is stored,
 //     otherwise `quoteScene`;
-//  8. the app-wide key handler: "back" and "b" are consumed in every phase, nothing else.
+//  8. the app-wide key handler: "back" and "b" are consumed in every phase; Ctrl+Q ends the
+//     app.
 //
 // The stage, bottom to top, is kStageOrder, set once the controller is loaded and the
 // background laid: the background; the zoom sensor; the diagram; the scene manager's group

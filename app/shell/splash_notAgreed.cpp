@@ -26,6 +26,7 @@ void splash_notAgreed::create(eng::SceneEvent& /*event*/) {
   link_->anchorX = 0;
   link_->setFillColor(kLinkBlue);
   link_->name = "termsLink";
+  link_->focusable = true;  // a link: the keyboard's focus ring visits it
   auto line = eng::RectShape::create(agreement_.get(), 0.26f * w, link_->y + 0.05f * w * c,
                                      link_->width(), 0.007f * w);
   line->anchorX = 0;
@@ -51,6 +52,7 @@ void splash_notAgreed::create(eng::SceneEvent& /*event*/) {
   agreeText_->anchorX = 0;
   agreeText_->setFillColor({0, 0, 0, 1});
   agreeText_->name = "agreeButton";
+  agreeText_->focusable = true;
   agreeText_->addTouchListener([this](eng::TouchEvent& event) {
     if (event.phase == eng::TouchPhase::Ended) agree();
     return true;

@@ -47,6 +47,27 @@ void storyScene::create(eng::SceneEvent& /*event*/) {
   buildTexts();
   buildIcons();
   if (row_.kind == storyKind::last) buildLastScene();
+  ctx_.engine.input().addKeyListener(
+      [this](const eng::KeyEvent& event) { return keysOn_ && onKey(event); }, owner());
+}
+
+// Right or Space: the next chevron (in the play scenes Space plays while play shows); Left:
+// the previous chevron; in the last scene Right or Enter: the tick. Each presses its control
+// as a click would, and only while a click could reach it.
+bool storyScene::onKey(const eng::KeyEvent& event) {
+  const eng::KeyModifiers& m = event.modifiers;
+  if (event.phase != eng::KeyPhase::Down || m.ctrl || m.alt || m.meta) return false;
+  const std::string& key = event.name;
+  const bool enter = key == "return" || key == "keypad enter";
+  eng::KeyboardFocus& focus = ctx_.engine.focus();
+  auto press = [&](const std::shared_ptr<eng::DisplayObject>& control) {
+    return control && focus.press(*control, event);
+  };
+  if (key == "space" && ctx_.simController && press(ctx_.simController->playIcon)) return true;
+  if (row_.kind == storyKind::last && (key == "right" || enter)) return press(tickButton_);
+  if (key == "right" || key == "space") return press(nextChevron_);
+  if (key == "left") return press(prevChevron_);
+  return false;
 }
 
 void storyScene::buildTexts() {
@@ -142,6 +163,7 @@ void storyScene::buildLastScene() {
 void storyScene::show(eng::SceneEvent& event) {
   if (event.phase == eng::ScenePhase::Will) {
     left_ = false;
+    keysOn_ = true;
     arrivedFrom_ = memory_->lastShown;
     run(row_.will);
     return;
@@ -153,6 +175,7 @@ void storyScene::show(eng::SceneEvent& event) {
 }
 
 void storyScene::hide(eng::SceneEvent& event) {
+  keysOn_ = false;
   if (event.phase == eng::ScenePhase::Will) run(row_.hideWill);
 }
 

@@ -8,6 +8,9 @@
 // (backgrounds `storyText1.bkg` ...), `backIcon`, `nextChevron`, `prevChevron`, and in the last
 // scene `storyCover` and `tickButton`.
 //
+// Keys while shown: Right or Space the next chevron (Space plays in the play scenes), Left the
+// previous one, Right or Enter the last scene's tick; each pressed as a click would.
+//
 // The play scenes listen to `simEvent` only while shown: the listener is added on "did" (any
 // listener left from before is dropped first) and removed on hide "will".
 #include <memory>
@@ -65,6 +68,7 @@ class storyScene : public eng::Scene {
   void setShown(eng::DisplayObject* object, bool shown);
   void go(const std::string& scene);
   void toMainMenu();
+  bool onKey(const eng::KeyEvent& event);
 
   appContext& ctx_;
   const storyRow& row_;
@@ -78,6 +82,7 @@ class storyScene : public eng::Scene {
   eng::ListenerId simListener_ = 0;
   std::string arrivedFrom_;  // the story scene shown before this showing
   bool left_ = false;        // an icon has already sent this showing elsewhere
+  bool keysOn_ = false;      // shown: the keys are this scene's
 };
 
 }  // namespace app

@@ -340,6 +340,7 @@ void graphManagerModule::buildTab(const std::string& key, const std::string& tex
   tab.buttonText->name = key + ".tab.buttonText";
 
   eng::Group* raw = tab.group.get();
+  raw->focusable = true;  // a tab: the keyboard's focus ring visits it
   tab.group->addTouchListener([this, raw](eng::TouchEvent& e) {
     if (e.phase == eng::TouchPhase::Began) ctx_.engine.input().setFocus(raw, e.id);
     return true;

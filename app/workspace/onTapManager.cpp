@@ -167,10 +167,12 @@ void onTapManagerModule::show() {
   onTapGroup->toFront();
   cancelAutoHide();
   hideFasterOn = false;
+  slidingIn_ = true;
   slideTo(0, [this] { onArrived(); });
 }
 
 void onTapManagerModule::onArrived() {
+  slidingIn_ = false;
   raise("shown");
   infoShown = true;
   startAutoHide(kAutoHideMs, false);
@@ -180,6 +182,7 @@ void onTapManagerModule::hide() {
   raise("hidden");
   hideFasterOn = false;
   infoShown = false;
+  slidingIn_ = false;
   // A delayed show still waiting would bring the card back over whatever screen comes next.
   cancelPendingShows();
   slideTo(C_, [this] { onTapGroup->isVisible = false; });
@@ -192,7 +195,13 @@ void onTapManagerModule::hide() {
 }
 
 void onTapManagerModule::hideIfShown() {
-  if (infoShown) hide();
+  // A card on its way in goes too: left alone it would arrive over whatever asked for it to go
+  // (the help tour, a run), and stay for a minute. A show still waiting never starts.
+  if (cardUp()) {
+    hide();
+  } else {
+    cancelPendingShows();
+  }
 }
 
 void onTapManagerModule::hideFaster() {
@@ -225,7 +234,11 @@ void onTapManagerModule::addTapHandler(const std::shared_ptr<eng::DisplayObject>
     if (event.numTaps == 2) {
       if (*pending != 0) timers.cancel(*pending);
       *pending = 0;
-      if (ctx_.isChromeBuild && ctx_.zoomModule) ctx_.zoomModule->handleDoubleTapEvent(event);
+      // Zooming belongs to the screens that turn the zoom sensor on (the model screen), not
+      // to the story, whose camera moves the diagram itself.
+      if (ctx_.isChromeBuild && ctx_.zoomModule && ctx_.zoomModule->sensorOn()) {
+        ctx_.zoomModule->handleDoubleTapEvent(event);
+      }
       return true;
     }
     if (event.numTaps != 1 || !allowed || !allowed()) return true;

@@ -51,7 +51,10 @@ class onTapManagerModule {
 
   void show();
   void hide();
+  // Hides the card when it is shown or still sliding in; else only drops a show still waiting.
   void hideIfShown();
+  // Shown or sliding in.
+  bool cardUp() const { return infoShown || slidingIn_; }
   void hideFaster();
   bool areYouEnabled() const;
 
@@ -108,6 +111,7 @@ class onTapManagerModule {
   // Each slide and timer carries the generation it was started in; a completion or a firing
   // from an older generation (cancelled, possibly in the same frame) does nothing.
   unsigned slideGen_ = 0;
+  bool slidingIn_ = false;  // show() started the slide in, which has not yet arrived
   unsigned timerGen_ = 0;
   std::vector<eng::TimerId> pendingShows_;  // the desktop build's delayed shows
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

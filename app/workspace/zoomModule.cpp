@@ -259,7 +259,25 @@ bool zoomModule::onTap(eng::TapEvent& event) {
 
 bool zoomModule::onKey(const eng::KeyEvent& event) {
   if (event.phase != eng::KeyPhase::Down) return false;
-  if (event.name != "w" && event.name != "s") return false;
+  const eng::KeyModifiers& mod = event.modifiers;
+  if (mod.ctrl || mod.alt || mod.meta) return false;
+  const std::string& k = event.name;
+  const bool in = k == "=" || k == "+" || k == "keypad +";
+  const bool out = k == "-" || k == "keypad -";
+  const bool reference = k == "0" || k == "keypad 0";
+  if (in || out || reference) {
+    // Only where the diagram can be zoomed by hand, and not under a panel or the help tour.
+    const eng::Point centre{ctx_.W / 2, ctx_.H / 2};
+    if (!sensorOn_ || !thing_ || !overDiagram(centre)) return false;
+    if (reference) {
+      animateTo(refXPosition, refYPosition, refZoomValue);
+    } else {
+      cancelDoubleTapZoom();
+      zoomAbout(centre, in ? kKeyZoomIn : kKeyZoomOut);
+    }
+    return true;
+  }
+  if (k != "w" && k != "s") return false;
   recomputeCentre();
   zoomStep(event.name == "w" ? kKeyZoomIn : kKeyZoomOut);
   return false;
@@ -325,6 +343,11 @@ void zoomModule::handleDoubleTapEvent(const eng::TapEvent& event) {
   }
   if (!usable(tx) || !usable(ty) || !usable(ts) || ts <= 0) return;
 
+  animateTo(tx, ty, ts);
+}
+
+void zoomModule::animateTo(float tx, float ty, float ts) {
+  if (!thing_) return;
   cancelDoubleTapZoom();
   std::weak_ptr<int> alive = alive_;
   std::weak_ptr<eng::DisplayObject> weakThing = thing_;

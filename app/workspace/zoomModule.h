@@ -7,7 +7,8 @@
 // with the mouse wheel or a trackpad pinch. Zooming stays between the reference scale and 7;
 // panning stays in a box around the reference position that grows with the zoom, so the
 // diagram can never be lost off the screen. Keys "w" and "s" zoom in and out while a touch is
-// held on the sensor.
+// held on the sensor; while the sensor is on and the diagram is not covered, "+" (or "="), "-"
+// and "0" zoom in, out (about the content's centre) and back to the reference placement.
 //
 // The thing's scale after every reference setting and zoom step is published as the shared
 // variable kZoomValueKey (a double); the layout editor reads it.
@@ -93,6 +94,8 @@ class zoomModule {
   float distanceSum() const;
   void forgetTouches();
   void cancelDoubleTapZoom();
+  // Moves the thing to (tx, ty) at scale ts in kDoubleTapZoomMs, updating its alpha each frame.
+  void animateTo(float tx, float ty, float ts);
   void hideCardSoon();
   void editorSave();
 

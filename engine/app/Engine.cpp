@@ -19,6 +19,10 @@ Engine::Engine(EngineConfig config)
   stage_->measurer = resources_.get();
   measurerScope_ = std::make_unique<MeasurerScope>(resources_.get());
   input_ = std::make_unique<Input>(*stage_, clock_, static_cast<float>(config_.contentWidth));
+  focus_ =
+      std::make_unique<KeyboardFocus>(*stage_, *input_, static_cast<float>(config_.contentWidth),
+                                      static_cast<float>(config_.contentHeight));
+  input_->setKeyFilter([this](const KeyEvent& key) { return focus_->onKey(key); });
   SceneHost host;
   host.engine = this;
   host.requestRedraw = [this] { requestRedraw(); };
@@ -65,6 +69,8 @@ void Engine::endOwner(const Owner& owner) {
 }
 
 void Engine::touch(int id, TouchPhase phase, Point pos) {
+  // A click or a finger takes over from the keyboard: the ring goes.
+  if (phase == TouchPhase::Began && id != KeyboardFocus::kKeyTouchId) focus_->pointerTouched();
   input_->touch(id, phase, pos);
   dirty_ = true;
 }
@@ -78,6 +84,7 @@ bool Engine::key(const std::string& name, KeyPhase phase) {
 
 bool Engine::key(const KeyEvent& event) {
   const bool handled = input_->key(event);
+  focus_->follow();
   dirty_ = true;
   return handled;
 }
@@ -101,6 +108,7 @@ void Engine::advance(double ms) {
       frames_.run(clock_.now());
       dirty_ = true;
     }
+    if (focus_->follow()) dirty_ = true;
     return;
   }
   // Every timer due on the way fires at its own time, with transitions stepped to it first.
@@ -117,6 +125,7 @@ void Engine::advance(double ms) {
     frames_.run(clock_.now());
     dirty_ = true;
   }
+  if (focus_->follow()) dirty_ = true;
 }
 
 bool Engine::isAnimating() const { return !transitions_.empty() || !frames_.empty(); }

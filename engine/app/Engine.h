@@ -28,6 +28,7 @@
 #include "engine/display/Group.h"
 #include "engine/display/Measurer.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyboardFocus.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/timing/Clock.h"
 #include "engine/timing/FrameCallbacks.h"
@@ -80,6 +81,8 @@ class Engine {
   Transitions& transitions() { return transitions_; }
   FrameCallbacks& frames() { return frames_; }
   Input& input() { return *input_; }
+  // The keyboard's focus ring (Tab, Shift+Tab, Enter and Space); it hears every key first.
+  KeyboardFocus& focus() { return *focus_; }
 
   // Driven by the platform or the harness.
   void touch(int id, TouchPhase phase, Point pos);
@@ -132,6 +135,7 @@ class Engine {
   Transitions transitions_;
   FrameCallbacks frames_;
   std::unique_ptr<Input> input_;
+  std::unique_ptr<KeyboardFocus> focus_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AlertView> alerts_;
   std::unique_ptr<StageRenderer> renderer_;

@@ -123,6 +123,12 @@ bool dispatchTo(const Slots& slots, Event& event) {
 
 }  // namespace
 
+bool DisplayObject::hasButtonListener() const {
+  return std::any_of(touchListeners_.begin(), touchListeners_.end(), [](const auto& slot) {
+    return slot.fn.template target<ButtonListener>() != nullptr;
+  });
+}
+
 ListenerId DisplayObject::addTouchListener(TouchListener listener) {
   const ListenerId id = nextListenerId_++;
   touchListeners_.push_back({id, std::move(listener)});

@@ -26,6 +26,7 @@ namespace eng {
 
 class Group;
 class DisplayObject;
+struct KeyEvent;  // engine/input/Input.h
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -51,6 +52,13 @@ struct TapEvent {
 // A listener returns true when it handled the event; then it goes no further.
 using TouchListener = std::function<bool(TouchEvent&)>;
 using TapListener = std::function<bool(TapEvent&)>;
+// A touch listener that makes its object a button: added like any other
+// (obj->addTouchListener(ButtonListener{fn})), it also tells the keyboard's focus ring
+// (engine/input/KeyboardFocus.h) that the object is one it visits and presses.
+struct ButtonListener {
+  TouchListener fn;
+  bool operator()(TouchEvent& event) const { return fn && fn(event); }
+};
 // The handle an add...Listener call returns, for removing that one listener; 0 is never one.
 using ListenerId = std::uint64_t;
 
@@ -71,6 +79,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float anchorX = 0.5f;
   float anchorY = 0.5f;
   std::string name;  // free label: tests and tools find objects by it
+  // The keyboard's focus ring visits it (buttons, which carry a ButtonListener, need not say).
+  bool focusable = false;
+  // An enlarged, invisible touch area of a button, which lets touches through while hidden
+  // (isVisible false) though it stays hit-testable; the focus ring looks past such an area.
+  bool isTouchArea = false;
 
   virtual ObjectKind kind() const { return ObjectKind::Other; }
 
@@ -113,8 +126,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void clearTapListeners() { tapListeners_.clear(); }
   bool hasTouchListeners() const { return !touchListeners_.empty(); }
   bool hasTapListeners() const { return !tapListeners_.empty(); }
+  bool hasButtonListener() const;
   bool dispatchTouch(TouchEvent& event);  // calls the listeners; true when one handled it
   bool dispatchTap(TapEvent& event);
+
+  // Keyboard focus: whether the focus ring may visit the object (focusable, or a button), and
+  // a key pressed while it or an object inside it holds the focus (true: the key was used).
+  virtual bool takesFocus() const { return focusable || hasButtonListener(); }
+  virtual bool focusKey(const KeyEvent& key) {
+    (void)key;
+    return false;
+  }
 
   // Whether a point in local space lies on this object's own shape (not its children's).
   virtual bool hitsLocal(Point local) const;

@@ -331,6 +331,13 @@ bool Input::key(const KeyEvent& event) {
   ++events_;
   enter();
   bool handled = false;
+  if (keyFilter_) {
+    const KeyListener filter = keyFilter_;  // it may replace itself
+    if (filter(event)) {
+      leave();
+      return true;
+    }
+  }
   const size_t n = listeners_.size();
   for (size_t i = 0; i < n; ++i) {
     if (!callable(i, Kind::Key)) continue;

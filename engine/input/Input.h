@@ -20,7 +20,8 @@
 // - Multitouch is off by default: then only the first finger down is delivered until it is
 //   lifted; the others are ignored entirely.
 // Keys go to every app-wide key listener in the order they were added; the key counts as
-// handled (the platform then skips its default action) when any of them returns true.
+// handled (the platform then skips its default action) when any of them returns true. A key
+// filter (the engine's keyboard focus) hears each key first; a key it takes goes no further.
 // Wheel turns go to the app-wide wheel listeners in the order added until one handles them.
 // App-wide listeners may belong to an owner (a scene, an object): once it is gone they are
 // dropped uncalled, and removeOwner ends them at once.
@@ -36,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +110,8 @@ class Input {
   ListenerId addWheelListener(WheelListener listener, Owner owner = {});
   ListenerId addEventListener(const std::string& name, EventListener listener, Owner owner = {});
   bool removeListener(ListenerId id);
+  // Hears every key before the listeners; when it returns true none of them hears the key.
+  void setKeyFilter(KeyListener filter) { keyFilter_ = std::move(filter); }
   int removeOwner(const Owner& owner);  // returns how many were removed
   void clearListeners();                // every app-wide listener (the engine's shutdown)
 
@@ -175,6 +179,7 @@ class Input {
   LastTap lastTap_;
   std::vector<Listener> listeners_;
   std::vector<Listener> pendingAdds_;
+  KeyListener keyFilter_;
   std::vector<std::function<void()>> idleWork_;
   ListenerId nextId_ = 1;
   int depth_ = 0;

@@ -50,6 +50,9 @@ void ScrollArea::build(Engine& engine, const ScrollAreaOptions& options) {
   scrollBar_->name = "scrollBar";
 
   addTouchListener([this](TouchEvent& e) { return onTouch(e); });
+  // The listener ends with the list.
+  engine.input().addWheelListener([this](const WheelEvent& e) { return onWheel(e); },
+                                  weak_from_this());
   // Whatever callers insert from here on scrolls with the content.
   setContentGroup(content_.get());
 }
@@ -80,6 +83,47 @@ float ScrollArea::unrubber(float shown) const {
   const float d = std::max(1.0f, viewHeight_);
   const float f = std::min(shown, 0.99f * d);
   return f * d / ((d - f) * kRubberResistance);
+}
+
+bool ScrollArea::onWheel(const WheelEvent& event) {
+  if (!std::isfinite(event.notches) || event.notches == 0 || minScrollY() >= 0) return false;
+  if (!effectivelyVisible() || !(effectiveAlpha() > 0)) return false;
+  // The first object under the pointer that takes touches decides, as for a drag: this list
+  // or something inside it.
+  bool mine = false;
+  for (const auto& hit : engine_->input().hitTest(event.pos)) {
+    if (!hit->hasTouchListeners() && !hit->hasTapListeners()) continue;
+    if (hit->isTouchArea && !hit->effectivelyVisible()) continue;  // lets the touch through
+    for (const DisplayObject* o = hit.get(); o != nullptr && !mine; o = o->parent()) {
+      mine = o == this;
+    }
+    break;
+  }
+  if (!mine || dragging_) return mine;
+  scrollTo(offset_ + event.notches * kWheelStepShare * viewHeight_);
+  return true;
+}
+
+bool ScrollArea::focusKey(const KeyEvent& key) {
+  const std::string& k = key.name;
+  float to = offset_;
+  if (k == "up") {
+    to += kKeyStepShare * viewHeight_;
+  } else if (k == "down") {
+    to -= kKeyStepShare * viewHeight_;
+  } else if (k == "pageup") {
+    to += kPageStepShare * viewHeight_;
+  } else if (k == "pagedown") {
+    to -= kPageStepShare * viewHeight_;
+  } else if (k == "home") {
+    to = 0;
+  } else if (k == "end") {
+    to = minScrollY();
+  } else {
+    return false;
+  }
+  if (key.phase == KeyPhase::Down && !dragging_) scrollTo(to);
+  return true;
 }
 
 void ScrollArea::scrollTo(float y) {

@@ -15,6 +15,11 @@
 //   it stops at the ends.
 // - The motion runs on one per-frame callback, removed as soon as the content rests: a list
 //   at rest costs nothing per frame.
+// - The mouse wheel or a touchpad scrolls the list under the pointer (when nothing over it
+//   takes touches there), kWheelStepShare of the view's height a notch, inside the bounds.
+// - A list with something to scroll takes the keyboard focus: Up and Down scroll it by
+//   kKeyStepShare of its height, Page Up and Page Down by kPageStepShare, Home and End to its
+//   ends, inside the bounds as a drag would leave it.
 // - Controls that take touch focus inside the list (Slider) offer their touches to the list
 //   through offerTouch(): once the touch has moved past the slop, a mostly vertical move hands
 //   it to the list (the control gets "cancelled"), a mostly horizontal one stays the control's
@@ -25,6 +30,7 @@
 
 #include "engine/display/Group.h"
 #include "engine/display/Shapes.h"
+#include "engine/input/Input.h"
 #include "engine/timing/FrameCallbacks.h"
 
 namespace eng {
@@ -35,6 +41,9 @@ inline constexpr float kScrollSlopShare = 0.02f;  // of the content width
 inline constexpr double kMomentumTauMs = 325;     // time constant of the free slowing down
 inline constexpr double kVelocityWindowMs = 100;  // finger speed is measured over this span
 inline constexpr float kRestSpeed = 0.02f;        // content units per ms; slower is at rest
+inline constexpr float kWheelStepShare = 0.15f;   // of the view's height, per wheel notch
+inline constexpr float kKeyStepShare = 0.1f;      // of the view's height, per arrow key
+inline constexpr float kPageStepShare = 0.9f;     // of the view's height, per Page Up / Down
 
 struct ScrollAreaOptions {
   float left = 0;
@@ -75,6 +84,10 @@ class ScrollArea : public Group {
   float contentHeight() const { return contentExtent(); }
 
   bool isMoving() const { return dragging_ || frameId_ != 0; }
+
+  // Focusable while there is something to scroll (or when marked focusable).
+  bool takesFocus() const override { return focusable || minScrollY() < 0; }
+  bool focusKey(const KeyEvent& key) override;
   bool isBounceEnabled() const { return bounce_; }
   void setBounceEnabled(bool on) { bounce_ = on; }
 
@@ -103,6 +116,7 @@ class ScrollArea : public Group {
   };
 
   bool onTouch(TouchEvent& event);
+  bool onWheel(const WheelEvent& event);
   TouchClaim claim(const TouchEvent& event);
   void startDrag(const TouchEvent& event);
   void dragTo(const TouchEvent& event);

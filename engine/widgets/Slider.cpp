@@ -67,6 +67,7 @@ std::shared_ptr<Slider> Slider::create(Engine& engine, Group* parent,
   s->handle_->name = "sliderHandle";
 
   s->setValue(options.value);
+  s->focusable = true;
   s->addTouchListener([raw = s.get()](TouchEvent& e) { return raw->onTouch(e); });
   return s;
 }
@@ -91,6 +92,37 @@ void Slider::layout() {
   const float hx = xForValue(value_);
   handle_->x = hx;
   fill_->setWidth(hx + length_ / 2);
+}
+
+bool Slider::focusKey(const KeyEvent& key) {
+  const std::string& k = key.name;
+  double target = value_;
+  if (k == "left" || k == "down") {
+    target = std::round(value_ - 1);
+  } else if (k == "right" || k == "up") {
+    target = std::round(value_ + 1);
+  } else if (k == "pagedown") {
+    target = std::round(value_ - 10);
+  } else if (k == "pageup") {
+    target = std::round(value_ + 10);
+  } else if (k == "home") {
+    target = 0;
+  } else if (k == "end") {
+    target = kSliderMax;
+  } else {
+    return false;
+  }
+  if (key.phase != KeyPhase::Down || touching_) return true;
+  const std::shared_ptr<DisplayObject> keep = shared_from_this();  // callbacks may drop it
+  target = std::clamp(target, 0.0, kSliderMax);
+  report(SliderPhase::Began);
+  if (target != value_) {
+    value_ = target;
+    layout();
+    report(SliderPhase::Moved);
+  }
+  report(SliderPhase::Ended);
+  return true;
 }
 
 void Slider::report(SliderPhase phase) {

@@ -17,6 +17,10 @@
 //
 // setValue() from code keeps fractional positions (53.3 shows a third of the way between 53
 // and 54) and never calls back.
+//
+// Keys, while the slider holds the keyboard focus: Left/Down one position down, Right/Up one
+// up, Page Down/Page Up ten, Home and End to the ends; each reports "began", "moved" (when
+// the position changed) and "ended", as a short drag would.
 #include <functional>
 #include <memory>
 
@@ -63,6 +67,8 @@ class Slider : public Group {
 
   // Local x of a position (position 0 at -length/2).
   float xForValue(double position) const;
+
+  bool focusKey(const KeyEvent& key) override;
 
   const ShapeObject& track() const { return *track_; }
   const ShapeObject& fill() const { return *fill_; }

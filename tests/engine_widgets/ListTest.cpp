@@ -434,3 +434,48 @@ TEST(ScrollViewTest, EveryWayOfInsertingGoesIntoTheContent) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// The wheel under the pointer and the keys of a focused list, within the bounds as a drag.
+TEST_F(TableTest, WheelAndKeysScrollTheListWithinItsBounds) {
+  table = make(false, 10, 100);  // 1000 of rows in a 450 view: scrolls from 0 to -550
+  const float step = kWheelStepShare * 450;
+  EXPECT_TRUE(app.engine().wheel({500, 300}, -1)) << "a turn towards the user scrolls down";
+  EXPECT_FLOAT_EQ(table->scrollY(), -step);
+  EXPECT_TRUE(app.engine().wheel({500, 300}, 0.5f));
+  EXPECT_FLOAT_EQ(table->scrollY(), -step / 2) << "a smooth device's fraction";
+  EXPECT_FALSE(app.engine().wheel({500, 700}, -1)) << "outside the list";
+  app.engine().wheel({500, 300}, -100);
+  EXPECT_FLOAT_EQ(table->scrollY(), -550) << "stops at the bottom";
+
+  // Covered by something that takes touches, the list under it does not scroll.
+  auto cover = RectShape::create(&app.stage(), 500, 300, 200, 200);
+  cover->addTouchListener([](TouchEvent&) { return true; });
+  EXPECT_FALSE(app.engine().wheel({500, 300}, 1));
+  EXPECT_FLOAT_EQ(table->scrollY(), -550);
+  cover->removeSelf();
+
+  app.pressKey("tab");
+  ASSERT_EQ(app.engine().focus().focused(), table.get()) << "a list that scrolls takes focus";
+  const struct {
+    const char* key;
+    float expected;
+  } keys[] = {{"home", 0},        {"down", -45}, {"pagedown", -45 - 405},
+              {"pagedown", -550}, {"up", -505},  {"pageup", -100},
+              {"end", -550}};
+  for (const auto& k : keys) {
+    app.pressKey(k.key);
+    EXPECT_NEAR(table->scrollY(), k.expected, 0.01) << k.key;
+  }
+}
+
+TEST_F(TableTest, AListWithNothingToScrollTakesNoFocus) {
+  table = make(false, 2, 100);
+  EXPECT_FALSE(table->takesFocus());
+  EXPECT_FALSE(app.engine().wheel({500, 300}, -1));
+}
+
+}  // namespace
+}  // namespace eng

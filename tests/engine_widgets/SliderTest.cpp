@@ -197,3 +197,34 @@ TEST(ThemeTest, LightIsTheOnlyThemeAndUnknownNamesChangeNothing) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Keys while the slider holds the keyboard focus, each a whole short drag.
+TEST_F(SliderTest, FocusedSliderMovesByKeysWithinItsEnds) {
+  slider = make(53.3);
+  app.pressKey("tab");
+  ASSERT_EQ(app.engine().focus().focused(), slider.get());
+  const struct {
+    const char* key;
+    double expected;
+  } steps[] = {{"right", 54},    {"left", 53}, {"up", 54},     {"down", 53}, {"pageup", 63},
+               {"pagedown", 53}, {"end", 100}, {"right", 100}, {"home", 0},  {"left", 0}};
+  for (const auto& s : steps) {
+    calls.clear();
+    EXPECT_TRUE(app.key(s.key, KeyPhase::Down)) << s.key << " is the slider's";
+    app.key(s.key, KeyPhase::Up);
+    EXPECT_DOUBLE_EQ(slider->value(), s.expected) << s.key;
+    ASSERT_FALSE(calls.empty()) << s.key;
+    EXPECT_EQ(calls.front().phase, "began") << s.key;
+    EXPECT_EQ(calls.back().phase, "ended") << s.key;
+    EXPECT_DOUBLE_EQ(calls.back().value, s.expected) << s.key;
+  }
+  calls.clear();
+  EXPECT_FALSE(app.key("x", KeyPhase::Down)) << "other keys are not the slider's";
+  EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+}  // namespace eng

@@ -157,9 +157,9 @@ TEST(MainMenuTest, ButtonsByBuildAndWhereTheyLead) {
   EXPECT_EQ(app.app().scenes().currentScene(), "infoMenu");
 }
 
-TEST(MainMenuTest, TheBackKeyEndsTheAppAlsoUnderTheAboutOverlay) {
+TEST(MainMenuTest, ThePhonesBackKeyEndsTheAppAlsoUnderTheAboutOverlay) {
   for (bool overlay : {false, true}) {
-    wholeApp app;
+    wholeApp app({.environment = "simulator"});
     if (overlay) {
       auto* badge = app.app().find("appNameBadge");
       ASSERT_NE(badge, nullptr);
@@ -172,6 +172,15 @@ TEST(MainMenuTest, TheBackKeyEndsTheAppAlsoUnderTheAboutOverlay) {
     EXPECT_TRUE(app.app().key("back", eng::KeyPhase::Up));
     EXPECT_TRUE(app.app().services().quitRequested) << (overlay ? "under the overlay" : "");
   }
+}
+
+TEST(MainMenuTest, TheDesktopMenuKeepsTheAppOpenOnTheBackKey) {
+  wholeApp app;
+  for (const char* key : {"back", "b"}) {
+    EXPECT_TRUE(app.app().key(key, eng::KeyPhase::Down)) << key;
+    EXPECT_TRUE(app.app().key(key, eng::KeyPhase::Up)) << key << ": consumed, no default";
+  }
+  EXPECT_FALSE(app.app().services().quitRequested);
 }
 
 TEST(MainMenuTest, TheKeyListenerLivesOnlyWhileTheMenuIsShown) {

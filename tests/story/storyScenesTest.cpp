@@ -198,8 +198,8 @@ TEST(StoryNavigationTest, TheBackKeyDoesNothingInTheStory) {
   app.enterStory();
   for (const char* scene : {"scene1", "scene9", "scene12", "scene23"}) {
     app.walkTo(scene);
+    // The phone's back key; the desktop's Escape is the back icon (storyKeysTest).
     app.app().pressKey("back");
-    app.app().pressEscape();
     app.app().advance(400);
     EXPECT_EQ(app.current(), scene);
     EXPECT_FALSE(app.app().services().quitRequested) << scene;
