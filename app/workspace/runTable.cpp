@@ -107,6 +107,7 @@ void runTableView::build(eng::Engine& engine, bool bounce) {
   options.isBounceEnabled = bounce;
   rows = eng::ScrollView::create(engine, group.get(), options);
   rows->name = "runTable.rows";
+  rows->setWheelStep(rowHeight_);  // a notch is a year
 
   const int years = std::isfinite(runTime_) && runTime_ >= 0
                         ? static_cast<int>(std::floor(std::min(runTime_, 1000.0) + 1e-9))

@@ -100,7 +100,8 @@ bool ScrollArea::onWheel(const WheelEvent& event) {
     break;
   }
   if (!mine || dragging_) return mine;
-  scrollTo(offset_ + event.notches * kWheelStepShare * viewHeight_);
+  const float step = wheelStep_ > 0 ? wheelStep_ : kWheelStepShare * viewHeight_;
+  scrollTo(offset_ + event.notches * step);
   return true;
 }
 

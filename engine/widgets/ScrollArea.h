@@ -86,6 +86,9 @@ class ScrollArea : public Group {
   bool isMoving() const { return dragging_ || frameId_ != 0; }
 
   // Focusable while there is something to scroll (or when marked focusable).
+  // Content units a wheel notch scrolls; 0 (the default) is kWheelStepShare of the height.
+  void setWheelStep(float units) { wheelStep_ = units; }
+
   bool takesFocus() const override { return focusable || minScrollY() < 0; }
   bool focusKey(const KeyEvent& key) override;
   bool isBounceEnabled() const { return bounce_; }
@@ -143,6 +146,7 @@ class ScrollArea : public Group {
   std::shared_ptr<RoundedRectShape> scrollBar_;
 
   float offset_ = 0;
+  float wheelStep_ = 0;
   // The touch the list follows.
   bool dragging_ = false;
   int dragId_ = 0;
