@@ -50,7 +50,7 @@ class KeyboardTest : public ::testing::Test {
   // The model screen with its tour already finished once.
   void toModel() {
     ctx().appData.set("helpShown", true);
-    h().tapOn(h().findText(mainMenu::kModelText));
+    h().tapOn(h().find("modelButton"));
     h().advance(kPast);
     ASSERT_EQ(h().scenes().currentScene(), modelScene::kName);
     ASSERT_EQ(h().scenes().overlayName(), "");
@@ -143,7 +143,7 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedControlWithItsFeedbackAndAClickClears
 }
 
 TEST_F(KeyboardTest, TheHelpTourGoesByArrowsAndEndsByEnter) {
-  h().tapOn(h().findText(mainMenu::kModelText));
+  h().tapOn(h().find("modelButton"));
   h().advance(kPast);
   ASSERT_EQ(h().scenes().overlayName(), helpTour::pageName(1));
   press("return");
