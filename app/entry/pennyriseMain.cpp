@@ -86,11 +86,21 @@ int main(int argc, char** argv) {
       "                    FILE every 250 ms and whenever a screen has appeared\n" +
       app::modelRunUsageOptions();
   identity.usage.keys =
-      "  On the model screen:\n"
+      "  Main menu: Escape does nothing (it closes the about overlay)\n"
+      "  Story:\n"
+      "  Right, Space      next scene (Space plays in the play scenes)\n"
+      "  Left              previous scene         Right, Enter  the last scene's tick\n"
+      "  Help tour:\n"
+      "  Left, Right       the pages              Enter   Got it! (last page)\n"
+      "  Model screen:\n"
       "  Space             play or pause          R       reset\n"
-      "  G                 open or close graphs   P       slider panel (Enter: its tick)\n"
-      "  W, S              zoom in, out           Ctrl+E  save the run and the baseline as CSV\n"
-      "  Left, Right       the help tour's pages\n";
+      "  G                 open or close graphs   P       open or close the slider panel\n"
+      "  +, -, 0           zoom in, out, back     W, S    zoom while a touch is held\n"
+      "  Ctrl+E            save the run and the baseline as CSV\n"
+      "  Slider panel:\n"
+      "  Left, Right, Up, Down  the focused slider by one; Page Up, Page Down by ten\n"
+      "  Enter             the tick (nothing focused)\n"
+      "  Lists: the mouse wheel, or Up, Down, Page Up, Page Down, Home, End when focused\n";
   if (debugTreeWithoutFile) {
     return eng::reportLaunchError(argc, argv, identity, "--debug-tree needs a file");
   }

@@ -105,7 +105,10 @@ std::string launchUsage(const std::string& program, const std::string& appFolder
       app.options +
       "  --help            show this text\n"
       "\nKeys:\n"
-      "  Escape            the back key\n" +
+      "  Tab, Shift+Tab    move the focus ring to the next, previous control\n"
+      "  Enter, Space      press the focused control\n"
+      "  Escape            close what is on top, else go back (the phone build: the back key)\n"
+      "  F11               full screen on and off    Ctrl+Q  quit\n" +
       app.keys;
   return text;
 }

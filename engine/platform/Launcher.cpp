@@ -158,7 +158,10 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
             " could not be created: " + ec.message());
   }
 
-  PlatformWindow window({identity.title, opts.contentWidth, opts.contentHeight});
+  // The window opens where it was last closed, and is kept there for the next run.
+  const fs::path placeFile = windowPlaceFile(env, identity.folder);
+  PlatformWindow window({identity.title, opts.contentWidth, opts.contentHeight},
+                        readWindowPlace(placeFile));
   if (!window.ok()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), window.error().c_str());
     return 1;
@@ -195,6 +198,9 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
         setWindowIconFromFile(window.window(), settings.resources / identity.icon);
     });
     services.attachWindow(nullptr, {});
+    if (!writeWindowPlace(placeFile, window.place())) {
+      logLine("window: could not save " + placeFile.string());
+    }
   }
   return 0;
 }

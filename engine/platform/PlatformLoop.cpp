@@ -44,6 +44,15 @@ bool PlatformLoop::dispatch(const PlatformEvent& event) {
       bool handled = engine_.key(key);
       // The back key's default, as on a phone: releasing it unhandled leaves the app.
       if (!handled && event.key == "back" && phase == KeyPhase::Up) return false;
+      // F11's default: full screen on and off, once per press (repeats come as downs).
+      if (event.key == "f11") {
+        if (!handled && event.keyDown && !f11Held_) {
+          window_.toggleFullscreen();
+          refreshGeometry();
+          engine_.requestWholeRedraw();
+        }
+        f11Held_ = event.keyDown;
+      }
       break;
     }
     case PlatformEvent::Kind::Wheel:

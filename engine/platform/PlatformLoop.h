@@ -60,6 +60,7 @@ class PlatformLoop {
   EventTranslator& translator_;
   FramePacer pacer_;
   bool redraw_ = true;
+  bool f11Held_ = false;
   Clock::time_point origin_;
   Clock::time_point lastAdvance_;
   std::vector<SDL_Event> pending_;

@@ -23,6 +23,27 @@ void initialSize(int contentWidth, int contentHeight, int& width, int& height) {
   height = std::max(1, static_cast<int>(std::lround(contentHeight * fit)));
 }
 
+// Whether the place's middle lies on one of the displays.
+bool onSomeDisplay(const WindowPlace& place) {
+  const SDL_Point middle{place.x + place.width / 2, place.y + place.height / 2};
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) return true;
+  }
+  return false;
+}
+
+// Shrinks a size, keeping its shape, into the first display's usable area.
+void fitIntoFirstDisplay(int& width, int& height) {
+  SDL_Rect usable{0, 0, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const double fit = std::min(
+      {1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+  width = std::max(1, static_cast<int>(std::lround(width * fit)));
+  height = std::max(1, static_cast<int>(std::lround(height * fit)));
+}
+
 // The name of the OpenGL driver behind an OpenGL renderer just made (its context is current).
 std::string openGlRendererName() {
   constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
@@ -67,7 +88,8 @@ bool isSoftwareOpenGl(const std::string& glRenderer) {
   return false;
 }
 
-PlatformWindow::PlatformWindow(const WindowSettings& settings)
+PlatformWindow::PlatformWindow(const WindowSettings& settings,
+                               const std::optional<WindowPlace>& place)
     : contentWidth_(settings.contentWidth), contentHeight_(settings.contentHeight) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     // Only video (and with it events): a joystick or sensor subsystem would make SDL poll
@@ -85,8 +107,22 @@ PlatformWindow::PlatformWindow(const WindowSettings& settings)
     width = settings.windowWidth;
     height = settings.windowHeight;
   }
-  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height,
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (place) {
+    const WindowPlace& p = *place;
+    if (p.contentWidth == contentWidth_ && p.contentHeight == contentHeight_) {
+      width = p.width;
+      height = p.height;
+    }
+    if (onSomeDisplay({p.x, p.y, width, height})) {
+      x = p.x;
+      y = p.y;
+    } else {
+      fitIntoFirstDisplay(width, height);
+    }
+  }
+  window_ = SDL_CreateWindow(settings.title.c_str(), x, y, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     error_ = std::string("could not open a window: ") + SDL_GetError();
@@ -98,6 +134,47 @@ PlatformWindow::PlatformWindow(const WindowSettings& settings)
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_ShowWindow(window_);
+  if (place && place->fullscreen) toggleFullscreen();
+}
+
+bool PlatformWindow::isFullscreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void PlatformWindow::toggleFullscreen() {
+  if (window_ == nullptr) return;
+  if (isFullscreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    if (windowed_) {
+      SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+      SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+    }
+    windowed_.reset();
+    return;
+  }
+  SDL_Rect r{};
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  windowed_ = r;
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) windowed_.reset();
+}
+
+WindowPlace PlatformWindow::place() const {
+  WindowPlace p;
+  p.contentWidth = contentWidth_;
+  p.contentHeight = contentHeight_;
+  if (window_ == nullptr) return p;
+  p.fullscreen = isFullscreen();
+  if (p.fullscreen && windowed_) {
+    p.x = windowed_->x;
+    p.y = windowed_->y;
+    p.width = windowed_->w;
+    p.height = windowed_->h;
+    return p;
+  }
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
 }
 
 bool PlatformWindow::createRenderer(bool forceSoftware) {

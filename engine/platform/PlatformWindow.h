@@ -6,8 +6,10 @@
 // the cost.
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
+#include "engine/platform/WindowPlace.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
@@ -29,7 +31,10 @@ bool isSoftwareOpenGl(const std::string& glRenderer);
 class PlatformWindow {
  public:
   // Initialises SDL's video and opens the window; ok() says whether it worked, error() why not.
-  explicit PlatformWindow(const WindowSettings& settings);
+  // place: where the window was last time (it wins over windowWidth/Height); a place whose
+  // middle lies on no display keeps its size, centred and fitted into the first display.
+  explicit PlatformWindow(const WindowSettings& settings,
+                          const std::optional<WindowPlace>& place = std::nullopt);
   ~PlatformWindow();
   PlatformWindow(const PlatformWindow&) = delete;
   PlatformWindow& operator=(const PlatformWindow&) = delete;
@@ -42,6 +47,12 @@ class PlatformWindow {
   std::string rendererName() const;
   // The display's refresh rate in hertz; 0 when unknown.
   int refreshRate() const;
+
+  // F11: full screen (at the desktop's resolution) on and off.
+  void toggleFullscreen();
+  bool isFullscreen() const;
+  // The window's place to keep for the next run: its windowed place also while full screen.
+  WindowPlace place() const;
 
   // The window's size in screen points and its drawable size in pixels.
   void size(int& windowWidth, int& windowHeight, int& pixelWidth, int& pixelHeight) const;
@@ -64,6 +75,7 @@ class PlatformWindow {
 
   int contentWidth_;
   int contentHeight_;
+  std::optional<SDL_Rect> windowed_;  // the windowed place, kept while full screen
   bool ownsVideo_ = false;
   std::string error_;
 };

@@ -205,6 +205,8 @@ class windowApp {
 
  private:
   static std::vector<std::string> withTree(std::vector<std::string> args, const fs::path& tree) {
+    // The window's kept place goes into the scratch folder, not the user's config.
+    setenv("XDG_CONFIG_HOME", (tree.parent_path() / "config").c_str(), 1);
     args.insert(args.begin(), PENNYRISE_BINARY);
     args.emplace_back("--debug-tree");
     args.push_back(tree.string());
