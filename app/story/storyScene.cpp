@@ -5,6 +5,7 @@
 
 #include "app/atlas/frameTable.h"
 #include "app/shell/splashTitle.h"
+#include "app/story/unitSpacing.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
@@ -78,7 +79,7 @@ void storyScene::buildTexts() {
   int n = 0;
   for (const storyText& block : row_.texts) {
     eng::TextOptions options;
-    options.text = ctx_.text(block.text);
+    options.text = keepUnitsWithNumbers(ctx_.text(block.text));
     options.x = 0.5f * w;
     options.y = block.height * h;
     options.wrapWidth = block.width * w;

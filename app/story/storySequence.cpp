@@ -2,6 +2,7 @@
 // scene runs on the shared diagram, graph panel, controls and model.
 #include <utility>
 
+#include "app/story/storyPlacement.h"
 #include "app/story/storyRow.h"
 
 namespace app {
@@ -181,6 +182,7 @@ std::vector<storyRow> buildSequence() {
                step(storyOp::graphHide), step(storyOp::hideUI)}},
   };
 
+  applyStoryPlacements(rows);
   // Progress, neighbours and the rules that follow from a scene's place in the story.
   for (std::size_t i = 0; i < rows.size(); ++i) {
     storyRow& row = rows[i];

@@ -52,19 +52,19 @@ nlohmann::json arrow(const std::string& key, const std::string& imageKey, double
 nlohmann::json builtInVariableImageData() {
   nlohmann::json layout = nlohmann::json::object();
 
-  auto salary = variable("salary", "SalaryImage", "Salary", -0.17, 0.03);
+  auto salary = variable("salary", "SalaryImage", "Salary", -0.213, 0.03);
   salary["refScale"] = 1.1;
   labels(salary, 0.6, 0.8, 0.7);
   salary["groupName"] = "stockGroup";
   layout["salary"] = salary;
 
-  auto price = variable("price", "Price", "Price", 0.14, 0.03);
+  auto price = variable("price", "Price", "Price", 0.156, 0.03);
   price["refScale"] = 1.3;
   labels(price, 0.5, 0.8, 0.7);
   price["groupName"] = "stockGroup";
   layout["price"] = price;
 
-  auto salaryIncrease = variable("salaryIncrease", "flowArrow", "Salary Increase", -0.36, 0.03);
+  auto salaryIncrease = variable("salaryIncrease", "flowArrow", "Salary Increase", -0.403, 0.03);
   salaryIncrease["refScale"] = 1.3;
   labels(salaryIncrease, 0.4, 0.8, 1.4);
   salaryIncrease["groupName"] = "flowGroup";
@@ -72,7 +72,7 @@ nlohmann::json builtInVariableImageData() {
   salaryIncrease["color"] = rgb(239, 156, 91);
   layout["salaryIncrease"] = salaryIncrease;
 
-  auto priceIncrease = variable("priceIncrease", "flowArrow", "Price Increase", 0.36, 0.03);
+  auto priceIncrease = variable("priceIncrease", "flowArrow", "Price Increase", 0.403, 0.03);
   priceIncrease["refScale"] = 1.3;
   labels(priceIncrease, 0.4, 0.8, 1.4);
   priceIncrease["groupName"] = "flowGroup";
@@ -81,7 +81,7 @@ nlohmann::json builtInVariableImageData() {
   priceIncrease["color"] = rgb(111, 183, 250);
   layout["priceIncrease"] = priceIncrease;
 
-  auto annualRaise = variable("annualRaise", "percentage", "Annual Raise", -0.36, 0.41);
+  auto annualRaise = variable("annualRaise", "percentage", "Annual Raise", -0.403, 0.46);
   annualRaise["refScale"] = 0.8;
   labels(annualRaise, 0.6, 0.8, 0.7);
   annualRaise["groupName"] = "percentageGroup";
@@ -89,7 +89,7 @@ nlohmann::json builtInVariableImageData() {
   annualRaise["color"] = rgb(235, 128, 40);
   layout["annualRaise"] = annualRaise;
 
-  auto annualInflation = variable("annualInflation", "percentage", "Annual Inflation", 0.36, 0.41);
+  auto annualInflation = variable("annualInflation", "percentage", "Annual Inflation", 0.403, 0.46);
   annualInflation["refScale"] = 0.8;
   labels(annualInflation, 0.6, 0.8, 0.7);
   annualInflation["groupName"] = "percentageGroup";
@@ -111,18 +111,18 @@ nlohmann::json builtInArrowImageData() {
   const nlohmann::json priceSide = rgb(42, 133, 250);
   nlohmann::json layout = nlohmann::json::object();
   layout["salaryToGrowth"] =
-      arrow("salaryToGrowth", "feedbackArrow1", -0.265, -0.15, 0, 0.7, salarySide, "+", 0, -0.09);
+      arrow("salaryToGrowth", "feedbackArrow1", -0.369, -0.071, 0, 0.7, salarySide, "+", 0, -0.09);
   layout["salaryToGrowth"]["xFlip"] = true;
   layout["priceToGrowth"] =
-      arrow("priceToGrowth", "feedbackArrow1", 0.25, -0.15, 0, 0.7, priceSide, "+", 0, -0.09);
+      arrow("priceToGrowth", "feedbackArrow1", 0.369, -0.071, 0, 0.7, priceSide, "+", 0, -0.09);
   layout["salaryToPower"] =
-      arrow("salaryToPower", "medStrtArrow", -0.08, -0.21, 10, 1, salarySide, "+", 0.045, -0.07);
+      arrow("salaryToPower", "medStrtArrow", -0.096, -0.21, 22, 1, salarySide, "+", 0.045, -0.07);
   layout["priceToPower"] =
-      arrow("priceToPower", "medStrtArrow", 0.07, -0.21, -10, 1, priceSide, "-", -0.045, -0.07);
+      arrow("priceToPower", "medStrtArrow", 0.078, -0.21, -10, 1, priceSide, "-", -0.045, -0.07);
   layout["raiseToFlow"] =
-      arrow("raiseToFlow", "longStrtArrow", -0.36, 0.18, 0, 0.8, salarySide, "+", 0.04, -0.06);
+      arrow("raiseToFlow", "longStrtArrow", -0.403, 0.2, 0, 1, salarySide, "+", 0.04, -0.06);
   layout["inflationToFlow"] =
-      arrow("inflationToFlow", "medStrtArrow", 0.36, 0.18, 0, 0.8, priceSide, "+", -0.04, -0.06);
+      arrow("inflationToFlow", "medStrtArrow", 0.403, 0.2, 0, 1, priceSide, "+", -0.04, -0.06);
   return layout;
 }
 

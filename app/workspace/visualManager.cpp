@@ -7,6 +7,7 @@
 #include "app/model/modelClass.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/visualEditor.h"
 #include "app/workspace/zoomModule.h"
@@ -71,8 +72,7 @@ visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
 
   fit();
   sN = visualsGroup->xScale;
-  yG = H / 2 - 0.15f * W * ctx.ARCorrection();
-  sG = std::min(1.0f, yG / (H / 2)) * sN;
+  placeForGraph();
 
   ctx.zoomModule->setZoomSensor(zoomSensor);
   ctx.zoomModule->setZoomThing(visualsGroup, [this](float s) { updateAlpha(s); });
@@ -121,15 +121,67 @@ void visualManagerModule::buildVisuals() {
 }
 
 void visualManagerModule::fit() {
+  const float W = ctx_.W;
   const float H = ctx_.H;
-  float h = 0;
+  const float c = ctx_.ARCorrection();
+  // How far the variable visuals reach from the diagram's centre: upwards to the top of the
+  // highest title, sideways to the outer edge of a picture at its default size and at the
+  // top of its range (the picture then 1.2 times its reference scale larger).
+  float up = 0;
+  float down = 0;
+  float side = 0;
+  float sideAtTop = 0;
   for (auto& [key, visual] : list) {
-    if (visual->isArrow()) continue;
-    // The visual's centre lies at H/2 + y in content terms.
-    h = std::max(h, -visual->y);
+    auto* v = variable(key);
+    if (v == nullptr) continue;
+    const eng::Affine toDiagram = v->localToParent();
+    const eng::Point o = v->titleText->rectOrigin();
+    const eng::Bounds title =
+        eng::mappedRectBounds(v->titleText->localToParent().then(toDiagram), o,
+                              v->titleText->width(), v->titleText->height());
+    up = std::max(up, -title.yMin);
+    const eng::Point vo = v->valueText->rectOrigin();
+    const eng::Bounds value =
+        eng::mappedRectBounds(v->valueText->localToParent().then(toDiagram), vo,
+                              v->valueText->width(), v->valueText->height());
+    down = std::max(down, value.yMax);
+    const eng::Point io = v->image->rectOrigin();
+    const eng::Bounds picture = eng::mappedRectBounds(v->image->localToParent().then(toDiagram), io,
+                                                      v->image->width(), v->image->height());
+    const float half = picture.width() / 2;
+    const float centre = std::abs(picture.centre().x);
+    side = std::max(side, centre + half);
+    sideAtTop = std::max(sideAtTop, centre + half * kTopOfRange * v->refScale);
   }
-  const float r = H / 2 - 0.1f * ctx_.W * ctx_.ARCorrection();
-  if (r < h) visualsGroup->setScale(visualsGroup->xScale * r / h);
+  float scale = 1;
+  // The titles stay under the top band; at its default size every picture stays clear of
+  // the story's chevrons, and at its largest on the screen.
+  const float top = H / 2 - kTopBandShare * W * c;
+  if (up > top) scale = std::min(scale, top / up);
+  if (side > 0) scale = std::min(scale, (0.5f - kChevronMargin) * W / side);
+  if (sideAtTop > 0) scale = std::min(scale, (0.5f - kEdgeMargin) * W / sideAtTop);
+  visualsGroup->setScale(visualsGroup->xScale * scale);
+  reachUp_ = up;
+  reachDown_ = down;
+}
+
+void visualManagerModule::placeForGraph() {
+  const float W = ctx_.W;
+  const float H = ctx_.H;
+  const float c = ctx_.ARCorrection();
+  yG = H / 2 - 0.15f * W * c;
+  sG = std::min(1.0f, yG / (H / 2)) * sN;
+  // The top comes no higher than a little below the normal placement's, so what stands above
+  // the diagram there (a story text, and with the panel in a second, short one) keeps its
+  // room, and the lowest value label stays above the panel.
+  const float top = H / 2 - reachUp_ * sN + kGraphTopDropShare * W * c;
+  float panelTop = H;
+  if (ctx_.graphManager && ctx_.graphManager->boundaryHeight > 0) {
+    panelTop = H - ctx_.graphManager->boundaryHeight;
+  }
+  const float room = panelTop - kGraphGapShare * W * c - top;
+  if (room > 0 && reachUp_ + reachDown_ > 0) sG = std::min(sG, room / (reachUp_ + reachDown_));
+  yG = std::max(yG, top + reachUp_ * sG);
 }
 
 variableVisual* visualManagerModule::variable(const std::string& key) const {
@@ -233,7 +285,10 @@ void visualManagerModule::updateVisual(const std::string& what) {
 void visualManagerModule::updateVisual(double time) { updateVisual(timeKey(time)); }
 
 void visualManagerModule::updateAlpha(float s) {
-  for (auto& [key, visual] : list) visual->updateAlpha(s);
+  // Labels fade by the zoom against the diagram as laid out, before the fit to the screen
+  // shrank it: a diagram shrunk to fit a narrow screen shows them as the full-size one does.
+  const float fitted = sN > 0 ? sN : 1;
+  for (auto& [key, visual] : list) visual->updateAlpha(s / fitted);
 }
 
 void visualManagerModule::fadeTo(diagramVisual& visual, float alpha, double ms, bool instant) {
@@ -332,10 +387,14 @@ void visualManagerModule::focusOnObject(const std::string& key, float zoom, doub
 
 void visualManagerModule::resetFocus(double time) { moveCamera(ctx_.W / 2, ctx_.H / 2, sN, time); }
 
-void visualManagerModule::resetFocusForGraph(double time) { moveCamera(ctx_.W / 2, yG, sG, time); }
+void visualManagerModule::resetFocusForGraph(double time) {
+  placeForGraph();
+  moveCamera(ctx_.W / 2, yG, sG, time);
+}
 
 void visualManagerModule::graphShown() {
   cancelCamera();
+  placeForGraph();
   ctx_.zoomModule->setReferenceValues(yG, sG);
   if (visualsGroup->xScale < 1.2f * sN) moveCamera(ctx_.W / 2, yG, sG, kGraphMoveMs);
 }

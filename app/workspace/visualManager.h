@@ -52,6 +52,21 @@ class visualManagerModule : public runDataConsumer {
   static constexpr double kShowMs = 500;
   static constexpr double kFocusMs = 500;
   static constexpr double kGraphMoveMs = 500;
+  // The fit to the screen: the band at the top kept free of the diagram (a share of W, times
+  // ARCorrection: the control row, or a story text of two lines under the back icon), the
+  // side margins kept free of pictures at their default size (the
+  // story's chevrons stand there) and at their largest, as shares of W, and how much larger
+  // than its default a picture is at the top of its range, over its reference scale.
+  static constexpr float kTopBandShare = 0.3f;
+  static constexpr float kChevronMargin = 0.1f;
+  static constexpr float kEdgeMargin = 0.015f;
+  static constexpr float kTopOfRange = 1.2f;
+  // The gap kept between the diagram's lowest label and the graph panel (share of W, times
+  // ARCorrection).
+  static constexpr float kGraphGapShare = 0.03f;
+  // How much lower than the normal placement's top the graph placement's may lie, at most
+  // (share of W, times ARCorrection).
+  static constexpr float kGraphTopDropShare = 0.08f;
 
   // The diagram's start-up: the zoom sensor and the diagram, every visual from the layout
   // files, the fit to the screen, the reference placements, the zoom module's setup, and
@@ -124,6 +139,11 @@ class visualManagerModule : public runDataConsumer {
  private:
   void buildVisuals();
   void fit();
+  // The graph placement: (W/2, H/2 - 0.15 W ARCorrection) scaled by yG / (H/2), then kept
+  // from rising above the normal placement's top and from reaching under the graph panel.
+  void placeForGraph();
+  float reachUp_ = 0;    // how far the titles reach above the diagram's centre, at scale 1
+  float reachDown_ = 0;  // and the value labels below it
   void fadeTo(diagramVisual& visual, float alpha, double ms, bool instant);
   void cancelCamera();
   void moveCamera(float x, float y, float scale, double ms);

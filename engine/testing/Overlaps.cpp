@@ -91,7 +91,10 @@ std::vector<Overlap> findOverlaps(const DisplayObject& root, const OverlapRules&
     if (whole <= 0) continue;
     for (std::size_t j = i + 1; j < drawn.size(); ++j) {
       if (!rules.isCover || !rules.isCover(*drawn[j].object)) continue;
-      const float share = sharedArea(drawn[i].bounds, drawn[j].bounds) / whole;
+      // A small cover on a large picture hides little of it but still sits on it.
+      const float shared = sharedArea(drawn[i].bounds, drawn[j].bounds);
+      const float coverArea = area(drawn[j].bounds);
+      const float share = std::max(shared / whole, coverArea > 0 ? shared / coverArea : 0.0f);
       if (share > rules.minShare) {
         found.push_back({describe(*drawn[j].object), describe(*drawn[i].object), share});
       }

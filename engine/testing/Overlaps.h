@@ -37,7 +37,7 @@ std::string describe(const DisplayObject& object);
 struct Overlap {
   std::string over;   // the cover's name
   std::string under;  // the covered object's name
-  float share = 0;    // of the covered object's drawn area, 0 to 1
+  float share = 0;    // of the covered object's drawn area or the cover's, the larger, 0 to 1
 };
 std::ostream& operator<<(std::ostream& out, const Overlap& o);
 
@@ -50,8 +50,9 @@ struct OverlapRules {
   std::optional<Bounds> screen{};
 };
 
-// Every drawn cover over every drawn covered object beneath it by more than minShare, in
-// drawing order of the covered objects. An object may be both (two pictures side by side).
+// Every drawn cover over every drawn covered object beneath it by more than minShare of
+// either's area (a chevron wholly on a large picture counts), in drawing order of the covered
+// objects. An object may be both (two pictures side by side).
 std::vector<Overlap> findOverlaps(const DisplayObject& root, const OverlapRules& rules);
 
 }  // namespace eng

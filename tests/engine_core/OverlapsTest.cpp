@@ -29,13 +29,22 @@ struct OverlapsTest : ::testing::Test {
   }
 };
 
-TEST_F(OverlapsTest, ACoverAboveCountsByTheShareOfThePictureItHides) {
-  cover(50, 25, 100, 50);  // the top half
-  const auto found = findOverlaps(*root, rules);
+TEST_F(OverlapsTest, ACoverAboveCountsByTheShareOfThePictureItHidesOrOfItself) {
+  cover(50, 0, 100, 100);  // half on the top half of the picture, half above it
+  auto found = findOverlaps(*root, rules);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].over, "cover");
   EXPECT_EQ(found[0].under, "picture");
   EXPECT_NEAR(found[0].share, 0.5f, 1e-4f);
+
+  // A small cover wholly on the picture hides 1 % of it, and lies on it with all of itself.
+  root = Group::create();
+  picture = RectShape::create(root.get(), 50, 50, 100, 100);
+  picture->name = "picture";
+  cover(50, 50, 10, 10);
+  found = findOverlaps(*root, rules);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].share, 1.0f, 1e-4f);
 }
 
 TEST_F(OverlapsTest, CoversBeneathHiddenFadedOrSliversDoNotCount) {
@@ -47,7 +56,7 @@ TEST_F(OverlapsTest, CoversBeneathHiddenFadedOrSliversDoNotCount) {
       {"beneath", [](OverlapsTest& t) { t.cover(50, 50, 100, 100)->toBack(); }},
       {"hidden", [](OverlapsTest& t) { t.cover(50, 50, 100, 100)->isVisible = false; }},
       {"faded out", [](OverlapsTest& t) { t.cover(50, 50, 100, 100)->alpha = 0.01f; }},
-      {"a sliver", [](OverlapsTest& t) { t.cover(50, 2, 100, 4); }},
+      {"a sliver", [](OverlapsTest& t) { t.cover(50, -19.5f, 100, 40); }},
       {"picture hidden", [](OverlapsTest& t) {
          t.cover(50, 50, 100, 100);
          t.picture->isVisible = false;

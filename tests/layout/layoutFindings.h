@@ -4,7 +4,8 @@
 // - overlaps: a story text block, a chevron, the back icon, a control of the control row, the
 //   progress bar or the graph panel drawn over a picture, title or value label of the diagram;
 // - off screen: a diagram picture more than a tenth outside the content area;
-// - clashes: two diagram pictures over each other.
+// - clashes: two diagram pictures over each other;
+// - cut labels: a title or value label drawn across the screen's edge.
 //
 // Each finding is one line naming both objects and the share, for a failure message that the
 // walk prefixes with the screen and the size. Under the last story scene's dark cover the
@@ -24,6 +25,8 @@ namespace app::testing {
 constexpr float kSliverShare = 0.05f;
 // A picture may reach this share of itself past the screen's edge.
 constexpr float kOffScreenShare = 0.1f;
+// The share of a flow's picture, from its source end, that its pipe and valve take.
+constexpr float kFlowValveShare = 0.55f;
 
 inline const variableVisual* visualOf(const eng::DisplayObject& o) {
   return dynamic_cast<const variableVisual*>(o.parent());
@@ -107,6 +110,43 @@ inline std::vector<std::string> offScreenFindings(eng::HeadlessApp& app, float w
   return out;
 }
 
+// What of a picture must stay clear of the others: a flow's arrowhead may reach into the stock
+// it fills, its valve and the pipe behind it may not (the arrowhead is the inner part, on the
+// left of a flow that points left).
+inline eng::Bounds clearPart(const eng::DisplayObject& picture) {
+  eng::Bounds b = eng::drawnBounds(picture);
+  const variableVisual* v = visualOf(picture);
+  if (v == nullptr || v->imageData == nullptr ||
+      v->imageData->value("imageKey", "") != "flowArrow") {
+    return b;
+  }
+  const float pipe = kFlowValveShare * b.width();
+  if (v->xFlip) {
+    b.xMin = b.xMax - pipe;
+  } else {
+    b.xMax = b.xMin + pipe;
+  }
+  return b;
+}
+
+// A title or value label drawn across the screen's edge, cut by more than a sliver.
+inline std::vector<std::string> cutLabelFindings(eng::HeadlessApp& app,
+                                                 float minShare = kSliverShare) {
+  std::vector<std::string> out;
+  if (coverShown(app)) return out;
+  const eng::Bounds screen = screenOf(app);
+  for (eng::DisplayObject* o : app.findAll([](const eng::DisplayObject& d) {
+         return isDiagramContent(d) && !isDiagramPicture(d) && eng::isDrawn(d);
+       })) {
+    const float off = eng::offScreenShare(eng::drawnBounds(*o), screen);
+    if (off > minShare && off < 1) {
+      out.push_back(o->name + " cut by the screen's edge by " +
+                    std::to_string(static_cast<int>(off * 100)) + " %");
+    }
+  }
+  return out;
+}
+
 // Pictures over pictures: either share counts, so a small picture under a large one shows.
 inline std::vector<std::string> clashFindings(eng::HeadlessApp& app,
                                               float minShare = kSliverShare) {
@@ -115,8 +155,8 @@ inline std::vector<std::string> clashFindings(eng::HeadlessApp& app,
       [](const eng::DisplayObject& d) { return isDiagramPicture(d) && eng::isDrawn(d); });
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-      const eng::Bounds a = eng::drawnBounds(*pictures[i]);
-      const eng::Bounds b = eng::drawnBounds(*pictures[j]);
+      const eng::Bounds a = clearPart(*pictures[i]);
+      const eng::Bounds b = clearPart(*pictures[j]);
       const float shared = eng::sharedArea(a, b);
       const float share =
           std::max(shared / std::max(eng::area(a), 1.0f), shared / std::max(eng::area(b), 1.0f));

@@ -52,6 +52,14 @@ int main(int argc, char** argv) {
   app.advanceUntil([&] { return !sim.isSimRunning(); }, 3000);
   app.advance(700);
   ok &= app.capturePNG(out / ("model-run-" + size + ".png"), 0.5f);
+  for (auto& [key, visual] : model.ctx().visualManager->list) {
+    if (auto* v = dynamic_cast<app::variableVisual*>(visual.get()))
+      v->showValue(v->baselineMaxValue);
+  }
+  app.advance(50);
+  ok &= app.capturePNG(out / ("model-max-" + size + ".png"), 0.5f);
+  model.ctx().visualManager->updateVisual("defaults");
+  app.advance(50);
   app.tapOn(sim.slidersIcon);
   app.advance(700);
   ok &= app.capturePNG(out / ("model-sliders-" + size + ".png"), 0.5f);

@@ -9,6 +9,7 @@
 //
 //   app::testing::storyApp app(size.options);   // then set the language, then
 //   auto findings = app::testing::storyLayoutFindings(app, size);
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,42 @@ inline void addFindings(std::vector<std::string>& out, const std::string& where,
   for (const std::string& f : found) out.push_back(where + ": " + f);
 }
 
+// What each scene's text speaks of, which must be drawn whole on the screen: the value or the
+// title label of a diagram variable.
+inline const std::map<std::string, std::vector<std::string>>& storySubjects() {
+  static const std::map<std::string, std::vector<std::string>> subjects{
+      {"scene2", {"salary.valueText"}},
+      {"scene3", {"salary.valueText", "price.valueText"}},
+      {"scene3b", {"salary.valueText", "price.valueText"}},
+      {"scene4", {"purchasingPower.titleText"}},
+      {"scene5", {"annualRaise.valueText"}},
+      {"scene6", {"salary.valueText", "annualRaise.valueText"}},
+      {"scene10", {"salary.valueText", "purchasingPower.valueText"}},
+      {"scene11", {"purchasingPower.valueText"}},
+      {"scene14", {"price.valueText", "annualInflation.valueText"}},
+      {"scene15", {"annualInflation.valueText", "price.valueText"}},
+      {"scene18", {"salary.valueText", "price.valueText"}},
+      {"scene19", {"purchasingPower.valueText"}},
+  };
+  return subjects;
+}
+
+inline std::vector<std::string> subjectFindings(storyApp& story, const storyRow& row) {
+  std::vector<std::string> out;
+  const auto found = storySubjects().find(row.name);
+  if (found == storySubjects().end()) return out;
+  const eng::Bounds screen = screenOf(story.app());
+  for (const std::string& name : found->second) {
+    const eng::DisplayObject* label = story.app().find(name);
+    if (label == nullptr || !eng::isDrawn(*label)) {
+      out.push_back(name + " is not shown");
+    } else if (eng::offScreenShare(eng::drawnBounds(*label), screen) > kSliverShare) {
+      out.push_back(name + " lies off the screen");
+    }
+  }
+  return out;
+}
+
 // Every story scene from scene1 to scene23, forward, as a reader goes through them.
 inline std::vector<std::string> storyLayoutFindings(storyApp& story, const layoutSize& size) {
   std::vector<std::string> out;
@@ -51,6 +88,8 @@ inline std::vector<std::string> storyLayoutFindings(storyApp& story, const layou
     const std::string scene = story.current();
     const std::string where = scene + " at " + size.label;
     addFindings(out, where, overlapFindings(app));
+    addFindings(out, where, cutLabelFindings(app));
+    addFindings(out, where, subjectFindings(story, story.scene()->row()));
     if (story.scene()->row().kind == storyKind::play) {
       app.tapOn(story.sim().playIcon);
       app.advance(600);  // most of the run: the pictures near their largest, every label on
@@ -81,6 +120,7 @@ inline std::vector<std::string> modelLayoutFindings(wholeApp& whole, const layou
     const std::string where = "model screen, " + state + ", at " + size.label;
     addFindings(out, where, overlapFindings(app));
     addFindings(out, where, offScreenFindings(app, W, H));
+    addFindings(out, where, cutLabelFindings(app));
   };
   app.tapOn(app.findText(mainMenu::kModelText));
   app.advance(kPast);
@@ -102,9 +142,9 @@ inline std::vector<std::string> modelLayoutFindings(wholeApp& whole, const layou
   check("graphs open");
   app.tapOn(sim.showHideIcon);
   app.advance(kPast);
-  // Every picture at the top of what its scale allows, as far-off slider values give.
+  // Every picture at the top of its range, as large as a run draws it.
   for (auto& [key, visual] : whole.ctx().visualManager->list) {
-    if (auto* v = dynamic_cast<variableVisual*>(visual.get())) v->showValue(1e300);
+    if (auto* v = dynamic_cast<variableVisual*>(visual.get())) v->showValue(v->baselineMaxValue);
   }
   app.advance(100);
   check("pictures at their largest");

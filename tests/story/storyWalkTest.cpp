@@ -240,10 +240,19 @@ void expectStop(storyApp& app, const stop& s) {
           << "not above the panel" << at;
       break;
     case camera::focus: {
-      const float z = s.zoom * c;
+      // The element as the story names it; zoom and offsets as the scene's placement tunes
+      // them for the screen (the table above keeps the ones the story was written with).
+      const storyStep* focus = nullptr;
+      for (const storyStep& step : storyRowNamed(s.scene)->did) {
+        if (step.op == storyOp::focusOnObject) focus = &step;
+      }
+      ASSERT_NE(focus, nullptr) << at;
+      EXPECT_EQ(focus->arg, s.focusKey) << at;
+      const float z = focus->zoom * c;
       EXPECT_TRUE(near(group.xScale, z, 1e-3f)) << "zoom " << group.xScale << at;
       const eng::Point p = diagram.list.at(s.focusKey)->localToContent({0, 0});
-      EXPECT_TRUE(near(p.x, W / 2 + s.dx * W * c * z, 2) && near(p.y, H / 2 + s.dy * W * c * z, 2))
+      EXPECT_TRUE(near(p.x, W / 2 + focus->dx * W * c * z, 2) &&
+                  near(p.y, H / 2 + focus->dy * W * c * z, 2))
           << s.focusKey << " at " << p.x << "," << p.y << at;
       break;
     }

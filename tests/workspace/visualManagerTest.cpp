@@ -11,6 +11,7 @@
 
 #include "app/model/modelClass.h"
 #include "app/workspace/diagramNumberFormat.h"
+#include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/pictureScale.h"
 #include "app/workspace/visualManager.h"
@@ -327,8 +328,9 @@ TEST_F(diagramTest, LabelsFadeInByZoom) {
       {0.5f, 0, 0, 1}, {0.65f, 0.5f, 0, 1}, {0.7f, 1, 0, 1},
       {1.0f, 1, 0, 1}, {1.35f, 1, 0.5f, 1}, {1.4f, 1, 1, 1},
   };
+  // Scales as against the diagram before its fit to the screen.
   for (const Case& c : cases) {
-    diagram().updateAlpha(c.s);
+    diagram().updateAlpha(c.s * diagram().sN);
     EXPECT_NEAR(var("salary").titleText->alpha, c.stockTitle, 1e-5) << "scale " << c.s;
     EXPECT_NEAR(var("salary").valueBkg->alpha, c.stockTitle, 1e-5) << "scale " << c.s;
     EXPECT_NEAR(var("salaryIncrease").titleText->alpha, c.flowTitle, 1e-5) << "scale " << c.s;
@@ -542,40 +544,85 @@ TEST_F(diagramTest, GraphPanelMovesTheDiagramUnlessZoomedIn) {
 
 struct fitCase {
   int w, h;
-  bool shrinks;
 };
 
 class diagramFitTest : public ::testing::TestWithParam<fitCase> {};
 
-TEST_P(diagramFitTest, FitsTheHighestVisualUnderTheTopAndRecordsThePlacements) {
+// The bounds of every drawn title, picture and value label of the variable visuals.
+template <typename Fn>
+void forEachPart(visualManagerModule& diagram, Fn fn) {
+  for (const auto& [key, visual] : diagram.list) {
+    auto* v = diagram.variable(key);
+    if (v == nullptr) continue;
+    fn(key, v->titleText->contentBounds(), v->image->contentBounds(),
+       v->valueText->contentBounds());
+  }
+}
+
+TEST_P(diagramFitTest, FitsUnderTheTopBandAndBetweenTheChevronsAndRecordsThePlacements) {
   const fitCase c = GetParam();
   fullApp full({.width = c.w, .height = c.h});
   visualManagerModule& diagram = *full.ctx().visualManager;
   const float W = full.ctx().W;
   const float H = full.ctx().H;
   const float arc = full.ctx().ARCorrection();
-  float h = 0;
+  const float eps = 0.5f;
+  EXPECT_EQ(diagram.visualsGroup->xScale, diagram.sN);
+  EXPECT_LE(diagram.sN, 1);
+
+  // At the normal placement, with every picture at its default size: titles under the top
+  // band, pictures clear of the chevrons. The tightest of these decides the scale.
+  diagram.resetFocus(0);
+  diagram.updateVisual("defaults");
+  float tightest = 0;
+  forEachPart(diagram,
+              [&](const std::string& key, eng::Bounds title, eng::Bounds picture, eng::Bounds) {
+                const float band = visualManagerModule::kTopBandShare * W * arc;
+                const float margin = visualManagerModule::kChevronMargin * W;
+                EXPECT_GE(title.yMin, band - eps) << key;
+                EXPECT_GE(picture.xMin, margin - eps) << key;
+                EXPECT_LE(picture.xMax, W - margin + eps) << key;
+                tightest = std::max({tightest, (H / 2 - title.yMin) / (H / 2 - band),
+                                     (W / 2 - picture.xMin) / (W / 2 - margin),
+                                     (picture.xMax - W / 2) / (W / 2 - margin)});
+              });
+  // At the top of their ranges the pictures stay on the screen.
   for (const auto& [key, visual] : diagram.list) {
-    if (!visual->isArrow()) h = std::max(h, -visual->y);
+    if (auto* v = diagram.variable(key)) v->showValue(v->baselineMaxValue);
   }
-  const float r = H / 2 - 0.1f * W * arc;
-  const float expected = r < h ? r / h : 1;
-  EXPECT_EQ(expected < 1, c.shrinks);
-  EXPECT_FLOAT_EQ(diagram.sN, expected);
-  EXPECT_FLOAT_EQ(diagram.visualsGroup->xScale, expected);
-  EXPECT_FLOAT_EQ(diagram.yG, H / 2 - 0.15f * W * arc);
-  EXPECT_FLOAT_EQ(diagram.sG, std::min(1.0f, diagram.yG / (H / 2)) * expected);
-  // Fitted, no visual's centre lies above the top margin.
-  for (const auto& [key, visual] : diagram.list) {
-    if (visual->isArrow()) continue;
-    EXPECT_GE(visual->localToContent({0, 0}).y, H / 2 - r - 0.01f) << key;
+  forEachPart(diagram, [&](const std::string& key, eng::Bounds, eng::Bounds picture, eng::Bounds) {
+    const float margin = visualManagerModule::kEdgeMargin * W;
+    EXPECT_GE(picture.xMin, margin - eps) << key << " at its largest";
+    EXPECT_LE(picture.xMax, W - margin + eps) << key << " at its largest";
+    tightest = std::max({tightest, (W / 2 - picture.xMin) / (W / 2 - margin),
+                         (picture.xMax - W / 2) / (W / 2 - margin)});
+  });
+  if (diagram.sN < 1) {
+    EXPECT_NEAR(tightest, 1, 0.01f) << "fitted no smaller than needed";
   }
+
+  // The graph placement: no larger than the described one, its top no higher than a little
+  // below the normal placement's, its value labels above the graph panel.
+  float normalTop = H;
+  forEachPart(diagram, [&](const std::string&, eng::Bounds title, eng::Bounds, eng::Bounds) {
+    normalTop = std::min(normalTop, title.yMin);
+  });
+  diagram.resetFocusForGraph(0);
+  const float yDescribed = H / 2 - 0.15f * W * arc;
+  EXPECT_LE(diagram.sG, std::min(1.0f, yDescribed / (H / 2)) * diagram.sN + 1e-6f);
+  EXPECT_GE(diagram.yG, yDescribed);
+  const float panelTop = H - full.ctx().graphManager->boundaryHeight;
+  forEachPart(diagram,
+              [&](const std::string& key, eng::Bounds title, eng::Bounds, eng::Bounds value) {
+                EXPECT_GE(title.yMin, normalTop - eps) << key << " above the panel";
+                EXPECT_LE(value.yMax, panelTop + eps) << key << " above the panel";
+              });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, diagramFitTest,
-                         ::testing::Values(fitCase{1080, 900, true},   // short and wide
-                                           fitCase{540, 1400, false},  // tall and narrow
-                                           fitCase{1536, 2048, false}),
+                         ::testing::Values(fitCase{1080, 900},  // short and wide
+                                           fitCase{540, 1400},  // tall and narrow
+                                           fitCase{1536, 2048}),
                          [](const auto& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });

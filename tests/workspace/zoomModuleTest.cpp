@@ -111,7 +111,7 @@ TEST(ZoomDoubleTapTest, DesktopDoubleTapZoomsTo17ThenTo3ThenBack) {
   // 3. Back to the reference placement.
   v.app().doubleTap(v.emptySpot(0.5f, 0.5f));
   v.app().advance(400);
-  EXPECT_FLOAT_EQ(g.xScale, ref);
+  EXPECT_NEAR(g.xScale, ref, 1e-3f) << "the reference scale to three decimals";
   EXPECT_FLOAT_EQ(g.x, zoom.refXPosition);
   EXPECT_FLOAT_EQ(g.y, zoom.refYPosition);
 }

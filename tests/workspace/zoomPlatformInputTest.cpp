@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/platform/EventTranslator.h"
@@ -86,7 +87,9 @@ TEST(ZoomPlatformInputTest, TwoTouchscreenFingersPinchTheDiagram) {
 TEST(ZoomPlatformInputTest, TheLaunchersModifierPinchZoomsAboutThePressPoint) {
   workspaceView v(phoneBuild());
   platformInput in(v, true);
-  const eng::Point c = v.at("price.image");
+  // A whole pixel: the platform's mouse events carry whole window pixels.
+  const eng::Point at = v.at("price.image");
+  const eng::Point c{std::round(at.x), std::round(at.y)};
   const eng::Point local = v.thing().contentToLocal(c);
   // The second finger starts on the first, at the press point, and mirrors it; the spread
   // counts from the first step with a distance (the mouse alone 20 from the press point,
