@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -271,6 +272,45 @@ void BM_BusyStageOneChange(benchmark::State& state) {
       static_cast<double>(area) / static_cast<double>(state.iterations()) / (kWidth * kHeight);
 }
 BENCHMARK(BM_BusyStageOneChange)->Unit(benchmark::kMillisecond);
+
+// The busy stage on a window's own software renderer (SDL's dummy video driver: an RGB888
+// framebuffer, as an X11 window has), redrawn whole as after an expose: the redraw starts from
+// a copy of the still background, which in the window's own format is a plain copy of rows.
+void BM_WindowRedrawFromStillBackground(benchmark::State& state) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      state.SkipWithError("no video driver");
+      return;
+    }
+  }
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* sdl =
+      window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (sdl == nullptr) {
+    state.SkipWithError("no software renderer on a window");
+    if (window != nullptr) SDL_DestroyWindow(window);
+    return;
+  }
+  {
+    eng::StageRenderer renderer(sdl, resources());
+    auto stage = busyStage();
+    const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+    for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      renderer.invalidate();
+      renderer.draw(*stage, vp);
+    }
+    state.counters["frame_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        static_cast<double>(state.iterations());
+    state.counters["window_rgb888"] = SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888;
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_WindowRedrawFromStillBackground)->Unit(benchmark::kMillisecond);
 
 // The 40 polylines over the background, frame after frame as the app draws them: nothing is
 // redrawn while they do not change; "whole_ratio" is a whole redraw of them against the floor.

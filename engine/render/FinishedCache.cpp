@@ -16,6 +16,12 @@ constexpr int kMaxCachedSide = 4096;
 constexpr int kStripWidth = 48;
 // Strips are used when they leave out more than this share of the texture's pixels.
 constexpr double kStripSaving = 0.3;
+// All finished copies together hold at most this many bytes.
+constexpr std::size_t kMaxBytes = 48UL * 1024 * 1024;
+// A copy drawn fewer times than this before its object changed was not worth making.
+constexpr int kShortLivedCopies = 4;
+// The most frames an object that keeps changing waits, unchanged, before it is kept again.
+constexpr int kMostPatience = 32;
 
 // Whether `now` is `cached` moved by (dx, dy), to within rounding.
 bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_Vertex>& now,
@@ -38,24 +44,34 @@ bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_V
 }  // namespace
 
 FinishedCache::~FinishedCache() {
-  for (auto& [obj, f] : entries_) {
-    if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
-  }
+  for (auto& [obj, f] : entries_) drop(f);
+}
+
+void FinishedCache::drop(Finished& f) {
+  if (f.texture == nullptr) return;
+  SDL_DestroyTexture(f.texture);
+  f.texture = nullptr;
+  bytes_ -= static_cast<std::size_t>(f.w) * static_cast<std::size_t>(f.h) * 4;
+  f.strips.clear();
+  f.copiesDrawn = 0;
 }
 
 void FinishedCache::forget(const DisplayObject* obj) {
   auto it = entries_.find(obj);
   if (it == entries_.end()) return;
-  if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+  drop(it->second);
   entries_.erase(it);
 }
 
 void FinishedCache::sweep() {
-  std::erase_if(entries_, [](const auto& entry) {
-    if (!entry.second.owner.expired()) return false;
-    if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (!it->second.owner.expired()) {
+      ++it;
+      continue;
+    }
+    drop(it->second);
+    it = entries_.erase(it);
+  }
 }
 
 void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
@@ -82,7 +98,11 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   const bool same = sameOwner && f.source == batch.texture() && f.indices == indices &&
                     sameVertices(f.vertices, vertices, dx, dy);
   const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
-  if (same && (f.texture != nullptr || build(f, w, h))) {
+  if (same) ++f.stillFrames;
+  const bool ready =
+      same && (f.texture != nullptr || (f.stillFrames >= f.patience && build(f, w, h)));
+  if (ready) {
+    ++f.copiesDrawn;
     batch.discard();
     const float x = std::round(dx);
     const float y = std::round(dy);
@@ -100,10 +120,20 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
     return;
   }
   if (!same) {
-    // Remember this frame's triangles; if the next frame has the same, they become a texture.
-    if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
-    f.texture = nullptr;
-    f.strips.clear();
+    // Remember this frame's triangles; once they have stayed the same for as many frames as the
+    // object's patience, they become a texture. A copy thrown away within a few frames of being
+    // made (an object zoomed notch after notch, resting a frame between) doubles the patience,
+    // so what keeps moving is not read back again and again; one that lasted resets it.
+    if (sameOwner) {
+      if (f.texture != nullptr) {
+        f.patience =
+            f.copiesDrawn < kShortLivedCopies ? std::min(f.patience * 2, kMostPatience) : 1;
+      }
+    } else {
+      f.patience = 1;
+    }
+    drop(f);
+    f.stillFrames = 0;
     f.owner = obj.weak_from_this();
     f.source = batch.texture();
     f.indices = indices;
@@ -129,6 +159,10 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
 // transparent pixels is premultiplied, so it is divided back before it is used as a texture.
 bool FinishedCache::build(Finished& f, int w, int h) {
   if (w <= 0 || h <= 0 || w > kMaxCachedSide || h > kMaxCachedSide) return false;
+  // An object larger than the output (zoomed far, mostly off it) or one past what all copies
+  // may hold together is drawn from its triangles instead.
+  const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (static_cast<double>(w) * h > outputPixels_ || bytes_ + size > kMaxBytes) return false;
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (target == nullptr) return false;
@@ -183,6 +217,9 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   f.texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (f.texture == nullptr) return false;
+  bytes_ += size;
+  ++made_;
+  f.copiesDrawn = 0;
   SDL_UpdateTexture(f.texture, nullptr, readback_.data(), w * 4);
   SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
   return true;

@@ -9,6 +9,7 @@
 // changes shape every frame (one that turns or zooms) is drawn from its triangles, never kept.
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,12 @@ class FinishedCache {
   // Drops the object's copy (its source texture was replaced).
   void forget(const DisplayObject* obj);
   void sweep();
+  // The output's size in pixels: no object larger than it is kept.
+  void setOutputPixels(double pixels) { outputPixels_ = pixels; }
+  // Bytes of pixels the kept copies hold, and how many copies have been made (each drawn and
+  // read back once).
+  std::size_t bytes() const { return bytes_; }
+  long copiesMade() const { return made_; }
   // How many objects' triangles were cut or split for the software rasteriser when kept.
   long fittedTriangleLists() const { return fitted_; }
 
@@ -50,7 +57,11 @@ class FinishedCache {
     // The parts of the texture that hold anything: columns cut to their rows with pixels, when
     // that leaves out much (a line's box is mostly empty); none: the whole texture.
     std::vector<SDL_Rect> strips;
+    int stillFrames = 0;  // frames in a row with the same triangles
+    int patience = 1;     // frames they must stay the same before a copy is made
+    int copiesDrawn = 0;  // frames drawn from the present copy
   };
+  void drop(Finished& f);
   bool build(Finished& f, int w, int h);
   void findStrips(Finished& f) const;
 
@@ -58,6 +69,9 @@ class FinishedCache {
   std::unordered_map<const DisplayObject*, Finished> entries_;
   std::vector<Uint32> readback_;
   long fitted_ = 0;
+  std::size_t bytes_ = 0;
+  long made_ = 0;
+  double outputPixels_ = 4096.0 * 4096.0;
 };
 
 }  // namespace eng

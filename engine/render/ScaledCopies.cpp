@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 constexpr long kMaxPixels = 4L * 1024 * 1024;          // 16 MiB a copy
-constexpr std::size_t kMaxBytes = 96UL * 1024 * 1024;  // all copies together
+constexpr std::size_t kMaxBytes = 64UL * 1024 * 1024;  // all copies together
 
 }  // namespace
 
@@ -44,7 +44,19 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
   const int w = cmd.dstPx.w;
   const int h = cmd.dstPx.h;
   const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  if (!fits(w, h) || bytes_ + size > kMaxBytes) return nullptr;
+  if (!fits(w, h)) return nullptr;
+  if (bytes_ + size > kMaxBytes) {
+    // Over the budget (a zoom makes copies of new sizes every frame): the copies that this
+    // frame has not asked for yet go first, then the copy is not made.
+    std::erase_if(entries_, [this](const auto& entry) {
+      if (entry.second.used) return false;
+      bytes_ -=
+          static_cast<std::size_t>(entry.first.w) * static_cast<std::size_t>(entry.first.h) * 4;
+      SDL_DestroyTexture(entry.second.texture);
+      return true;
+    });
+    if (bytes_ + size > kMaxBytes) return nullptr;
+  }
   // In the source's format: a copy of an image without alpha keeps the fast way of blending.
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(cmd.texture, &format, nullptr, nullptr, nullptr);

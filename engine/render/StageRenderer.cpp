@@ -39,6 +39,7 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   ctx.list.begin(width, height, ctx.software);
   ctx.batch.discard();
   ctx.keepUnchanged = keepUnchanged;
+  ctx.finished.setOutputPixels(static_cast<double>(width) * height);
   ctx.drawObject(root, toPixels, 1.0f);
   ctx.batch.flush();
   wantsSharpFrame_ = ctx.texts.takeSettleRequest();
@@ -79,6 +80,7 @@ long StageRenderer::lastRedrawnArea() const {
 
 long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisations(); }
 long StageRenderer::linePointsStroked() const { return ctx_->lines.pointsStroked(); }
+long StageRenderer::finishedCopiesMade() const { return ctx_->finished.copiesMade(); }
 long StageRenderer::fittedTriangleLists() const {
   return ctx_->list.fittedTriangleLists() + ctx_->finished.fittedTriangleLists();
 }

@@ -63,6 +63,8 @@ class StageRenderer {
   // How many lists of triangles were cut or split so that SDL's software rasteriser could take
   // them (see SoftwareTriangles.h).
   long fittedTriangleLists() const;
+  // How many finished copies of objects have been made (see FinishedCache.h).
+  long finishedCopiesMade() const;
 
  private:
   std::unique_ptr<DrawContext> ctx_;

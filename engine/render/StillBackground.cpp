@@ -10,6 +10,19 @@ namespace {
 // this share of the output.
 constexpr double kLeastCover = 0.5;
 
+// The output's own pixel format where it is a window without alpha, so that the copy that
+// starts every redraw is a plain copy of rows: from ARGB8888 onto an RGB888 window SDL takes a
+// path that goes pixel by pixel, some five times slower. A render target or a surface of our
+// own (a headless canvas) keeps ARGB8888.
+Uint32 outputFormat(SDL_Renderer* renderer) {
+  if (SDL_GetRenderTarget(renderer) != nullptr) return SDL_PIXELFORMAT_ARGB8888;
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (window == nullptr) return SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 format = SDL_GetWindowPixelFormat(window);
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888) return format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool sameColour(SDL_Color a, SDL_Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -48,7 +61,7 @@ void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
   }
   const double output = static_cast<double>(list.outputWidth()) * list.outputHeight();
   if (still == 0 || static_cast<double>(cover.w) * cover.h < kLeastCover * output) return;
-  texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+  texture_ = SDL_CreateTexture(renderer, outputFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                list.outputWidth(), list.outputHeight());
   if (texture_ == nullptr) return;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);

@@ -9,6 +9,7 @@
 // PENNYRISE_ZOOM_SOAK_SEEDS (default 2), PENNYRISE_ZOOM_SOAK_FIRST_SEED (1) and
 // PENNYRISE_ZOOM_SOAK_FRAMES (400 a seed) change the run; scripts/zoom-soak runs a long one.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -34,12 +35,19 @@ long fromEnvironment(const char* name, long fallback) {
   return n > 0 ? n : fallback;
 }
 
+long peakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
 struct SoakReport {
   long frames = 0;
   double notches = 0;
   float largest = 0;
   long framesAtTheTop = 0;
   long fitted = 0;
+  long finishedCopies = 0;
 };
 
 SoakReport soak(unsigned seed, long frames) {
@@ -110,6 +118,7 @@ SoakReport soak(unsigned seed, long frames) {
     if (s > app::zoomModule::kMaxZoom - 1e-3f) ++report.framesAtTheTop;
   }
   report.fitted = renderer.fittedTriangleLists();
+  report.finishedCopies = renderer.finishedCopiesMade();
   return report;
 }
 
@@ -122,8 +131,10 @@ TEST(FastZoomSoak, WheelZoomInAndOutBetweenTheLimitsDrawsEveryFrameWithoutFault)
     const SoakReport r = soak(static_cast<unsigned>(seed), frames);
     std::printf(
         "fast zoom soak, seed %ld: %ld frames, %.0f notches, largest scale %.2f, %ld frames at "
-        "the top, %ld triangle lists fitted to the rasteriser\n",
-        seed, r.frames, r.notches, r.largest, r.framesAtTheTop, r.fitted);
+        "the top, %ld triangle lists fitted to the rasteriser, %ld finished copies made, peak "
+        "memory of the process so far %ld MiB\n",
+        seed, r.frames, r.notches, r.largest, r.framesAtTheTop, r.fitted, r.finishedCopies,
+        peakMiB());
     std::fflush(stdout);
     ASSERT_FALSE(HasFailure()) << "seed " << seed;
     if (r.framesAtTheTop > 0) ++reachedTheTop;
