@@ -15,6 +15,7 @@
 #include "app/entry/appStartHooks.h"
 #include "app/entry/modelRunCommand.h"
 #include "app/shell/appContext.h"
+#include "app/shell/splashLogos.h"
 #include "app/workspace/visualEditor.h"
 #include "engine/base/EscapedText.h"
 #include "engine/base/StandardStreams.h"
@@ -77,8 +78,12 @@ int main(int argc, char** argv) {
   identity.title = "Pennyrise";
   identity.folder = "pennyrise";
   identity.icon = "iTunesArtwork.png";  // the app icon artwork, 1024 pixels square
+  // The background, then the splash screen's logos: a returning user's first screen shows them
+  // all, and a new user's terms screen soon after the quotation.
   identity.firstImages = [](int contentWidth, int /*contentHeight*/) {
-    return std::vector<std::string>{app::mainModule::backgroundFile(contentWidth)};
+    std::vector<std::string> files{app::mainModule::backgroundFile(contentWidth)};
+    for (std::string& logo : app::splashLogosModule::files()) files.push_back(std::move(logo));
+    return files;
   };
   identity.usage.synopsis = app::modelRunUsageSynopsis();
   identity.usage.options =

@@ -4,18 +4,29 @@
 
 namespace app {
 
+namespace {
+
+struct logo {
+  const char* file;
+  const char* name;
+  float xShare;
+  float scale;
+};
+constexpr logo kLogos[] = {
+    {"images/tavrinLogo.png", "tavrinLogo", 0.5f, 2.8f},
+    {"images/meskaroLogo.png", "meskaroLogo", 0.8f, 2.1f},
+    {"images/korvelLogo.png", "korvelLogo", 0.2f, 2.8f},
+};
+
+}  // namespace
+
+std::vector<std::string> splashLogosModule::files() {
+  std::vector<std::string> all;
+  for (const logo& l : kLogos) all.emplace_back(l.file);
+  return all;
+}
+
 std::shared_ptr<eng::Group> splashLogosModule::create() const {
-  struct logo {
-    const char* file;
-    const char* name;
-    float xShare;
-    float scale;
-  };
-  static constexpr logo kLogos[] = {
-      {"images/tavrinLogo.png", "tavrinLogo", 0.5f, 2.8f},
-      {"images/meskaroLogo.png", "meskaroLogo", 0.8f, 2.1f},
-      {"images/korvelLogo.png", "korvelLogo", 0.2f, 2.8f},
-  };
   auto row = eng::Group::create();
   row->name = "splashLogos";
   for (const logo& l : kLogos) {

@@ -4,6 +4,8 @@
 // the maker (Korvel) on the left. The logo files are drawn for a content width of 3200; the
 // factor W / 3200 keeps their share of the screen at every size.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/shell/appContext.h"
 #include "engine/display/Group.h"
@@ -15,6 +17,8 @@ class splashLogosModule {
   explicit splashLogosModule(appContext& ctx) : ctx_(ctx) {}
   // A new group holding the three logos; the caller inserts it into its view.
   std::shared_ptr<eng::Group> create() const;
+  // The logos' image files, for decoding ahead of the first frame.
+  static std::vector<std::string> files();
 
  private:
   appContext& ctx_;
