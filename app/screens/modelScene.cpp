@@ -36,14 +36,26 @@ void modelScene::show(eng::SceneEvent& event) {
   }
 }
 
+void modelScene::picturesFocusable(bool on) {
+  // Here a picture opens its info card, so the keyboard's focus ring visits the variables'
+  // pictures; elsewhere (the story) they are not controls.
+  visualManagerModule* diagram = ctx_.visualManager.get();
+  if (diagram == nullptr) return;
+  for (const auto& [key, visual] : diagram->list) {
+    if (diagram->variable(key) != nullptr && visual->image) visual->image->focusable = on;
+  }
+}
+
 void modelScene::hide(eng::SceneEvent& event) {
   keysOn_ = false;
+  picturesFocusable(false);
   if (event.phase == eng::ScenePhase::Did) backDestination_ = kDefaultBack;
 }
 
 void modelScene::enter(const eng::SceneEvent& event) {
   leaving_ = false;
   keysOn_ = true;
+  picturesFocusable(true);
   keys_.reset();
   visualManagerModule* diagram = ctx_.visualManager.get();
   simControllerModule* sim = ctx_.simController.get();
@@ -97,6 +109,7 @@ void modelScene::leave() {
   if (leaving_) return;
   leaving_ = true;
   keysOn_ = false;
+  picturesFocusable(false);
   ctx_.engine.scenes().gotoScene(backDestination_, {.effect = "fade", .time = kBackFadeMs});
 
   simControllerModule* sim = ctx_.simController.get();

@@ -36,6 +36,7 @@ class modelScene : public eng::Scene {
  private:
   void enter(const eng::SceneEvent& event);
   void leave();
+  void picturesFocusable(bool on);
 
   appContext& ctx_;
   std::shared_ptr<eng::DisplayObject> backButton_;

@@ -244,6 +244,28 @@ TEST_F(KeyboardTest, TheWheelScrollsTheSliderPanelToItsFourthRow) {
   EXPECT_FLOAT_EQ(list.scrollY(), list.minScrollY()) << "no further than the end";
 }
 
+TEST_F(KeyboardTest, EnterOnAFocusedPictureOpensItsCardOnlyOnTheModelScreen) {
+  Names menu = tabRound();
+  EXPECT_EQ(std::count(menu.begin(), menu.end(), "salary.image"), 0);
+  toModel();
+  eng::KeyboardFocus& focus = h().engine().focus();
+  focus.clear();
+  for (int i = 0; i < 30 && (focus.focused() == nullptr || focus.focused()->name != "salary.image");
+       ++i) {
+    press("tab", {}, 0);
+  }
+  ASSERT_NE(focus.focused(), nullptr);
+  ASSERT_EQ(focus.focused()->name, "salary.image");
+  press("return");
+  EXPECT_TRUE(card().infoShown) << "Enter opens the picture's card";
+  escape();
+  EXPECT_FALSE(card().cardUp());
+  escape();
+  ASSERT_EQ(h().scenes().currentScene(), mainMenu::kName);
+  menu = tabRound();
+  EXPECT_EQ(std::count(menu.begin(), menu.end(), "salary.image"), 0) << "not off the model screen";
+}
+
 TEST_F(KeyboardTest, GClosesTheCardBeforeTheGraphsOpen) {
   toModel();
   openCard();
