@@ -27,8 +27,9 @@ const first = m.simulate();
 const points = first.times().length;
 const lastPower = first.series(power)[points - 1];
 
-// Warm up, then time batches of runs.
-for (let i = 0; i < 50; i++) m.simulate();
+// Warm up as long as model_bench does (its runs before the timed ones), so that the JIT has
+// compiled the peer's hot paths: with only 50 runs it was timed half interpreted.
+for (let i = 0; i < 3000; i++) m.simulate();
 const batches = [];
 for (let b = 0; b < 7; b++) {
   const runs = 40;
