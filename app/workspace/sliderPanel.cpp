@@ -4,6 +4,7 @@
 //
 // Tree names of a row carry the variable key and a "slider" part (`salary.sliderRow`,
 // `salary.slider`, `salary.sliderValueText`, ...), apart from the diagram's `salary.valueText`.
+#include <algorithm>
 #include <cmath>
 
 #include "app/shell/appContext.h"
@@ -76,7 +77,10 @@ void simControllerModule::buildSliderPanel() {
   list.onRowRender = [this](eng::TableRowEvent& event) { drawSliderRow(event); };
   sliderTableView = eng::TableView::create(ctx_.engine, sliderPanel.get(), list);
   sliderTableView->name = "sliderTableView";
-  const float rowH = 0.35f * W * c;
+  // Rows are 0.35 W high at most; four of those are more than the list holds, so they share
+  // its height and all four show, with nothing hidden past the list's end.
+  const auto rowCount = static_cast<float>(sliderRows().size());
+  const float rowH = std::min(0.35f * W * c, list.height / std::max(rowCount, 1.0f));
   for (size_t i = 0; i < sliderRows().size(); ++i) {
     sliderTableView->insertRow({.height = rowH,
                                 .rowColor = eng::Color{1, 1, 1, 1},
@@ -134,8 +138,11 @@ void simControllerModule::drawSliderRow(eng::TableRowEvent& event) {
   auto icon = ctx_.frameImage(&row, kModelVisualsAtlas, def.iconName);
   icon->name = def.variableKey + ".sliderIcon";
   icon->x = 0.13f * rw;
-  icon->y = 0.58f * rh;
-  icon->setScale(def.iconScale * ctx_.ARScaleFactor());
+  icon->y = 0.6f * rh;
+  // No taller than half the row, so it stays under the row's title.
+  float iconScale = def.iconScale * ctx_.ARScaleFactor();
+  if (icon->height() > 0) iconScale = std::min(iconScale, 0.5f * rh / icon->height());
+  icon->setScale(iconScale);
   if (def.iconColor) {
     if (auto* sheet = dynamic_cast<eng::SheetImage*>(icon.get()))
       sheet->setFillColor(*def.iconColor);

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   app::testing::storyApp model(options);
   eng::HeadlessApp& app = model.app();
-  app.tapOn(app.findText(app::mainMenu::kModelText));
+  app.tapOn(app.find("modelButton"));
   app.advance(700);
   ok &= app.capturePNG(out / ("model-help1-" + size + ".png"), 0.5f);
   for (int page = 1; page <= 4; ++page) {

@@ -109,6 +109,43 @@ inline std::vector<std::string> storyLayoutFindings(storyApp& story, const layou
   return out;
 }
 
+inline std::vector<std::string> sliderPanelFindings(eng::HeadlessApp& app,
+                                                    simControllerModule& sim) {
+  std::vector<std::string> out;
+  if (!sim.sliderTableView || !sim.tickIcon) return {"no slider panel"};
+  const eng::TableView& list = *sim.sliderTableView;
+  if (list.numRows() != 4) out.push_back(std::to_string(list.numRows()) + " slider rows, not 4");
+  if (list.contentHeight() > list.height() + 0.5f) {
+    out.push_back("the slider rows reach past the list's end: " +
+                  std::to_string(static_cast<int>(list.contentHeight())) + " of " +
+                  std::to_string(static_cast<int>(list.height())));
+  }
+  // No icon on its row's title.
+  for (const eng::DisplayObject* icon :
+       app.findAll([](const eng::DisplayObject& d) { return endsWith(d.name, ".sliderIcon"); })) {
+    const std::string key =
+        icon->name.substr(0, icon->name.size() - std::string(".sliderIcon").size());
+    const eng::DisplayObject* title = app.find(key + ".sliderTitleText");
+    if (title != nullptr &&
+        eng::sharedArea(eng::drawnBounds(*icon), eng::drawnBounds(*title)) > 0) {
+      out.push_back(icon->name + " lies on " + title->name);
+    }
+  }
+  // The tick on no row's title, value or unit.
+  const eng::DisplayObject* circle = app.find("tickIcon.circle");
+  if (circle == nullptr) return {"no tick"};
+  const eng::Bounds tick = eng::drawnBounds(*circle);
+  for (const eng::DisplayObject* text : app.findAll([](const eng::DisplayObject& d) {
+         return endsWith(d.name, ".sliderTitleText") || endsWith(d.name, ".sliderValueText") ||
+                endsWith(d.name, ".sliderUnitText");
+       })) {
+    if (eng::isDrawn(*text) && eng::sharedArea(tick, eng::drawnBounds(*text)) > 0) {
+      out.push_back("the tick lies on " + text->name);
+    }
+  }
+  return out;
+}
+
 // The model screen on a first visit: the help tour's pages, then free play.
 inline std::vector<std::string> modelLayoutFindings(wholeApp& whole, const layoutSize& size) {
   std::vector<std::string> out;
@@ -122,8 +159,11 @@ inline std::vector<std::string> modelLayoutFindings(wholeApp& whole, const layou
     addFindings(out, where, offScreenFindings(app, W, H));
     addFindings(out, where, cutLabelFindings(app));
   };
-  app.tapOn(app.findText(mainMenu::kModelText));
+  app.tapOn(app.find("modelButton"));
   app.advance(kPast);
+  if (app.scenes().currentScene() != mainMenu::kModelScene) {
+    return {"the model screen did not open at " + size.label};
+  }
   for (int page = 1; page <= 4; ++page) {
     check("help page " + std::to_string(page));
     app.tapOn(app.find(page < 4 ? "nextChevron" : "gotIt"));
@@ -141,6 +181,12 @@ inline std::vector<std::string> modelLayoutFindings(wholeApp& whole, const layou
   app.advance(kPast);
   check("graphs open");
   app.tapOn(sim.showHideIcon);
+  app.advance(kPast);
+  // The slider panel: every row whole inside its list, the tick on none of their texts.
+  app.tapOn(sim.slidersIcon);
+  app.advance(kPast);
+  addFindings(out, "model screen, slider panel, at " + size.label, sliderPanelFindings(app, sim));
+  app.tapOn(sim.tickIcon);
   app.advance(kPast);
   // Every picture at the top of its range, as large as a run draws it.
   for (auto& [key, visual] : whole.ctx().visualManager->list) {
