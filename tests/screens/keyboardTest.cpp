@@ -113,10 +113,11 @@ TEST_F(KeyboardTest, EachScreenTabsThroughItsShownControlsOnceInReadingOrder) {
   }
   EXPECT_EQ(std::count(model.begin(), model.end(), "resetIcon"), 0) << "hidden at rest";
 
-  // The open slider panel covers the screen: only its list, sliders, tick and RESET.
+  // The open slider panel covers the screen: only its four sliders (the list, whose rows all
+  // show, has nothing to scroll), the tick and RESET.
   press("p");
-  EXPECT_EQ(tabRound(), (Names{"sliderTableView", "annualRaise.slider", "annualInflation.slider",
-                               "salary.slider", "tickIcon", "sliderResetText"}));
+  EXPECT_EQ(tabRound(), (Names{"annualRaise.slider", "annualInflation.slider", "salary.slider",
+                               "price.slider", "tickIcon", "sliderResetText"}));
 }
 
 TEST_F(KeyboardTest, EnterPressesTheFocusedControlWithItsFeedbackAndAClickClearsTheRing) {
@@ -170,7 +171,6 @@ TEST_F(KeyboardTest, EscapeClosesTheCardThenThePanelWithoutApplyingThenGoesBack)
   ASSERT_TRUE(card().cardUp());
   // A slider moved by keys, not applied by Escape.
   press("tab", {}, 0);
-  press("tab", {}, 0);
   ASSERT_EQ(h().engine().focus().focused()->name, "annualRaise.slider");
   press("end", {}, 0);
   EXPECT_EQ(sim().newValues.at("annualRaise"), 15);
@@ -193,7 +193,6 @@ TEST_F(KeyboardTest, PTogglesThePanelAsItsTickAndEnterIsTheTick) {
   press("p");
   ASSERT_TRUE(sim().sliderPanelOpen);
   const std::string raise = raiseEquation();
-  press("tab", {}, 0);
   press("tab", {}, 0);
   press("end", {}, 0);
   press("p");
@@ -224,24 +223,19 @@ TEST_F(KeyboardTest, OnTheMenuEscapeClosesOnlyTheAboutOverlayAndCtrlQEndsTheApp)
   EXPECT_TRUE(h().services().quitRequested);
 }
 
-TEST_F(KeyboardTest, TheWheelScrollsTheSliderPanelToItsFourthRow) {
+TEST_F(KeyboardTest, TheSliderPanelsFourthRowIsInReachAtOnceAndTheWheelMovesNothing) {
   toModel();
   press("p");
   auto& list = *sim().sliderTableView;
-  auto priceSlider = [&] { return h().find("price.slider"); };
-  auto reachable = [&] {
-    return priceSlider() != nullptr && h().engine().focus().reachable(*priceSlider());
-  };
-  ASSERT_FALSE(reachable()) << "the fourth row starts below the list's bottom edge";
+  const eng::DisplayObject* priceSlider = h().find("price.slider");
+  ASSERT_NE(priceSlider, nullptr);
+  EXPECT_TRUE(h().engine().focus().reachable(*priceSlider)) << "all four rows show";
   const eng::Point over = h().centreOf(list);
-  for (int i = 0; i < 10 && !reachable(); ++i) h().engine().wheel(over, -1);
-  h().advance(16);
-  EXPECT_TRUE(reachable());
   for (int i = 0; i < 10; ++i) h().engine().wheel(over, -1);
+  h().advance(16);
+  EXPECT_FLOAT_EQ(list.scrollY(), 0) << "nothing to scroll";
   const Names order = tabRound();
-  EXPECT_EQ(std::count(order.begin(), order.end(), "price.slider"), 1)
-      << "its slider is now within reach";
-  EXPECT_FLOAT_EQ(list.scrollY(), list.minScrollY()) << "no further than the end";
+  EXPECT_EQ(std::count(order.begin(), order.end(), "price.slider"), 1);
 }
 
 TEST_F(KeyboardTest, EnterOnAFocusedPictureOpensItsCardOnlyOnTheModelScreen) {

@@ -92,23 +92,20 @@ TEST(SliderPanelTest, ADragOnTheRealSliderSetsTheNewValue) {
   EXPECT_EQ(modelValue(full, "annualRaise"), 6) << "the model waits for the tick";
 }
 
-TEST(SliderPanelTest, TheLastRowIsReachedByScrollingTheList) {
+TEST(SliderPanelTest, AllFourRowsShowWithoutScrollingAndTheLastOneMoves) {
   fullApp full;
   openPanel(full);
   auto* list = full.findAs<eng::TableView>("sliderTableView");
   ASSERT_NE(list, nullptr);
-  auto handleAt = [&full] {
-    eng::Slider& price = slider(full, "price");
-    return price.localToContent({price.xForValue(price.value()), 0});
-  };
-  ASSERT_GT(handleAt().y, list->contentBounds().yMax) << "the price slider starts out of view";
-  // A vertical drag on the titles scrolls the list up to its end.
+  EXPECT_LE(list->contentHeight(), list->height() + 0.5f) << "the four rows fit in the list";
+  eng::Slider& price = slider(full, "price");
+  const eng::Point handle = price.localToContent({price.xForValue(price.value()), 0});
+  ASSERT_LT(handle.y, list->contentBounds().yMax) << "the price slider is in view at once";
+  // A vertical drag on the titles has nothing to scroll.
   const eng::Point from = eng::HeadlessApp::centreOf(*full.find("salary.sliderTitleText"));
   full.app().drag(from, {from.x, from.y - full.ctx().H / 2}, 20);
   full.app().advance(2000);
-  eng::Slider& price = slider(full, "price");
-  const eng::Point handle = handleAt();
-  ASSERT_LT(handle.y, list->contentBounds().yMax) << "now in view";
+  EXPECT_FLOAT_EQ(list->scrollY(), 0);
   full.app().drag(handle, price.localToContent({price.xForValue(100) + 40, 0}), 20);
   EXPECT_EQ(full.sim().newValues.at("price"), 100000);
   EXPECT_EQ(full.text("price.sliderValueText"), "100 k");
