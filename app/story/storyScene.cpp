@@ -266,6 +266,10 @@ void storyScene::runStep(const storyStep& step) {
       sim->forceReset();
       sim->theModel->setEquation("annualInflation", step.arg);
       sim->run->setLiveModel(sim->theModel, true);
+      // The run that play will show, computed now: the diagram's ranges and the graphs'
+      // scales are those of this scene's inflation from its first showing, and do not jump
+      // when play is pressed. Nothing is drawn of it until the playback.
+      sim->runModel();
       diagram->updateVisual("0");
       diagram->updateVisual("defaults");
       diagram->toggleLabels(false);

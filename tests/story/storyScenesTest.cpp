@@ -52,6 +52,23 @@ TEST(StoryPlaySceneTest, EnteredFromEitherSideItResetsWithoutInflationAndOffersO
   }
 }
 
+TEST(StoryPlaySceneTest, TheGraphScalesAreTheRunsFromTheFirstShowingAndDoNotJumpOnPlay) {
+  storyApp app;
+  app.enterStory();
+  for (const char* play : {"scene9", "scene17"}) {
+    app.walkTo(play);
+    ASSERT_EQ(app.current(), play);
+    const std::string before = app.text("salaryPrice.yAxisValue");
+    const std::string powerBefore = app.text("purchasingPower.yAxisValue");
+    app.app().tapOn(app.sim().playIcon);
+    app.app().advance(300);  // playing
+    EXPECT_EQ(app.text("salaryPrice.yAxisValue"), before) << play;
+    EXPECT_EQ(app.text("purchasingPower.yAxisValue"), powerBefore) << play;
+    app.app().advanceUntil([&] { return !app.sim().isSimRunning(); }, 3000);
+    app.app().advance(storyApp::kSettleMs);
+  }
+}
+
 TEST(StoryPlaySceneTest, EnteringAgainAndAgainLeavesOneListenerSoOneRunMovesOneScene) {
   storyApp app;
   app.enterStory();
