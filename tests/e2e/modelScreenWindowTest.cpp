@@ -56,19 +56,30 @@ TEST(ModelScreenWindowTest, TheTourEndsWithRealClicksAndPlayRunsToTenYears) {
   app.stop();
 }
 
-TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
-  tempFolder scratch;
+// A documents folder of a returning user who has seen the tour: straight from the splash to
+// the menu.
+fs::path returningUserDocuments(const tempFolder& scratch) {
   const fs::path docs = scratch.path() / "documents";
   fs::create_directories(docs);
-  // A returning user who has seen the tour: straight from the splash to the menu.
   std::ofstream(docs / "appData.json")
       << R"({"quoteShown": true, "termsAgreed": true, "helpShown": true})";
-  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
-  ASSERT_TRUE(app.started());
+  return docs;
+}
+
+// From the main menu to the model screen with a real click.
+void openTheModel(windowApp& app) {
   auto model = app.waitShown("mainMenu", "text", "the Model", 20s);
   ASSERT_TRUE(model.has_value()) << "the main menu never came";
   ASSERT_TRUE(app.click(*model)) << "no window named Pennyrise";
+}
+
+TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
+  tempFolder scratch;
+  const fs::path docs = returningUserDocuments(scratch);
+  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
+  ASSERT_TRUE(app.started());
+  ASSERT_NO_FATAL_FAILURE(openTheModel(app));
   ASSERT_TRUE(app.waitShown("modelScene", "name", "playIcon", 10s)) << "no play button";
   std::this_thread::sleep_for(700ms);  // the controls fade in
 
@@ -103,15 +114,10 @@ std::optional<double> shownWidth(const windowApp& app, const std::string& name) 
 TEST(ModelScreenWindowTest, FastWheelZoomInAndOutBetweenTheLimitsKeepsTheAppRunning) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
   tempFolder scratch;
-  const fs::path docs = scratch.path() / "documents";
-  fs::create_directories(docs);
-  std::ofstream(docs / "appData.json")
-      << R"({"quoteShown": true, "termsAgreed": true, "helpShown": true})";
+  const fs::path docs = returningUserDocuments(scratch);
   windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
   ASSERT_TRUE(app.started());
-  auto model = app.waitShown("mainMenu", "text", "the Model", 20s);
-  ASSERT_TRUE(model.has_value()) << "the main menu never came";
-  ASSERT_TRUE(app.click(*model)) << "no window named Pennyrise";
+  ASSERT_NO_FATAL_FAILURE(openTheModel(app));
   auto salary = app.waitShown("modelScene", "name", "salary.image", 10s);
   ASSERT_TRUE(salary.has_value()) << "no salary picture on the model screen";
   std::this_thread::sleep_for(700ms);  // the screen fades in
