@@ -14,6 +14,7 @@
 
 #include "app/entry/appStartHooks.h"
 #include "app/entry/modelRunCommand.h"
+#include "app/entry/pageHooks.h"
 #include "app/shell/appContext.h"
 #include "app/shell/splashLogos.h"
 #include "app/workspace/visualEditor.h"
@@ -110,5 +111,5 @@ int main(int argc, char** argv) {
     return eng::reportLaunchError(argc, argv, identity, "--debug-tree needs a file");
   }
   return eng::runLauncher(static_cast<int>(rest.size()) - 1, rest.data(), identity,
-                          app::mainModule::entry(hooks));
+                          app::withPageHooks(app::mainModule::entry(hooks)));
 }

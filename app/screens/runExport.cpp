@@ -111,6 +111,9 @@ std::optional<fs::path> exportRun(appContext& ctx) {
     return std::nullopt;
   }
   showToast(ctx, name);
+  // In a browser the documents folder lies inside the page: the file is handed over as a
+  // download there.
+  ctx.engine.services().offerDownload(dir / name, "text/csv");
   return dir / name;
 }
 

@@ -7,6 +7,7 @@
 // them, with "inf" and "nan" spelled out. Without a run to show (idle after a reset or at the
 // start) the baseline alone is written.
 //
+// Where the platform offers downloads (a browser page), the written file is offered as one.
 // The file's name is shown for 2 s in a small toast at the bottom of the screen (`exportToast`);
 // a failed write shows "Could not save <name>" there and logs the reason.
 #include <chrono>

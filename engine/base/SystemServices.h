@@ -47,6 +47,13 @@ class SystemServices {
   // Saves the whole screen at full resolution as a PNG in the user's pictures folder and
   // returns the file written; nothing where there is no screen or the write failed.
   virtual std::optional<std::filesystem::path> captureScreen() { return std::nullopt; }
+  // Hands a file the app has written to the user as a download (mediaType such as "text/csv"),
+  // where the user cannot reach the documents folder otherwise (a browser page). True when
+  // the download was offered; false where the file simply stays where it was written.
+  virtual bool offerDownload(const std::filesystem::path& /*file*/,
+                             const std::string& /*mediaType*/) {
+    return false;
+  }
 
   // Folder for the user's files (read and write) and the read-only shipped resources.
   virtual std::filesystem::path documentsDir() const = 0;
@@ -77,6 +84,10 @@ class RecordingServices : public SystemServices {
     ++screenCaptures;
     return std::nullopt;
   }
+  bool offerDownload(const std::filesystem::path& file, const std::string& mediaType) override {
+    downloads.push_back({file, mediaType});
+    return offersDownloads;
+  }
   std::filesystem::path documentsDir() const override { return documents_; }
   std::filesystem::path resourceDir() const override { return resources_; }
 
@@ -84,6 +95,7 @@ class RecordingServices : public SystemServices {
   std::string platform = "headless";
   std::string env = "device";
   std::string store = "none";
+  bool offersDownloads = false;  // as a browser page does
 
   std::vector<std::string> openedURLs;
   std::vector<StorePage> storePages;
@@ -91,6 +103,11 @@ class RecordingServices : public SystemServices {
   bool quitRequested = false;
   bool statusBarHidden = false;
   int screenCaptures = 0;
+  struct download {
+    std::filesystem::path file;
+    std::string mediaType;
+  };
+  std::vector<download> downloads;
 
  private:
   std::filesystem::path documents_;

@@ -92,11 +92,6 @@ double PlatformLoop::msNow() const {
   return std::chrono::duration<double, std::milli>(Clock::now() - origin_).count();
 }
 
-void PlatformLoop::run(const std::function<void()>& onFrameShown) {
-  while (turn(TurnWait::UntilWork, onFrameShown)) {
-  }
-}
-
 bool PlatformLoop::turn(TurnWait wait, const std::function<void()>& onFrameShown) {
   pending_.clear();
   SDL_Event event;

@@ -37,7 +37,9 @@ class PlatformLoop {
   PlatformLoop(Engine& engine, PlatformWindow& window, EventTranslator& translator);
 
   // Runs until the window is closed or the app asks to quit. onFrameShown runs after each
-  // presented frame (the launcher times its first frame with it).
+  // presented frame (the launcher times its first frame with it). In a browser it hands the
+  // loop to the page, which turns it once per display frame, and never returns: the caller's
+  // stack, and all it holds, stays as it is.
   void run(const std::function<void()>& onFrameShown = {});
   // One turn of the loop: gathers the input, brings the clock up to now, dispatches, and draws
   // when something changed and the frame is due. False once the app asked to quit (the loop

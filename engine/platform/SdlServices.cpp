@@ -10,6 +10,7 @@
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileDownload.h"
 #include "engine/platform/SystemOpener.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +162,10 @@ void SdlServices::finishCaptures() {
     pending.swap(captures_);
   }
   for (auto& f : pending) f.wait();
+}
+
+bool SdlServices::offerDownload(const fs::path& file, const std::string& mediaType) {
+  return offerFileDownload(file, mediaType);
 }
 
 void SdlServices::attachWindow(SDL_Window* window, FrameGrabber grabber) {

@@ -75,6 +75,7 @@ class SdlServices : public SystemServices {
   // the UI thread, and a failure is logged there.
   std::optional<std::filesystem::path> captureScreen() override;
   void finishCaptures();  // waits until every capture is on disk (or has failed)
+  bool offerDownload(const std::filesystem::path& file, const std::string& mediaType) override;
   std::filesystem::path documentsDir() const override { return settings_.documents; }
   std::filesystem::path resourceDir() const override { return settings_.resources; }
 

@@ -164,6 +164,9 @@ TEST_F(ModelKeysTest, CtrlEWritesTheRunAndTheBaselineAsCSVWithAToast) {
   EXPECT_EQ(baseOnly[1], "0,0.25,1500,25000,2000,25000,6,8,99.51,1") << "shipped run, inflation 8";
   EXPECT_TRUE(h().isShown(h().find("exportToast")));
   EXPECT_EQ(app->text("exportToast.text"), files[0].filename().string());
+  ASSERT_EQ(h().services().downloads.size(), 1u) << "the written file is offered as a download";
+  EXPECT_EQ(h().services().downloads[0].file, files[0]);
+  EXPECT_EQ(h().services().downloads[0].mediaType, "text/csv");
   h().advance(kExportToastMs);
   EXPECT_EQ(h().find("exportToast"), nullptr) << "the toast is gone after 2 s";
 
@@ -210,6 +213,7 @@ TEST_F(ModelKeysTest, AnExportThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(app->text("exportToast.text").rfind("Could not save run-", 0), 0u)
       << app->text("exportToast.text");
   EXPECT_TRUE(h().log().contains("run export: could not write "));
+  EXPECT_TRUE(h().services().downloads.empty()) << "nothing to download";
   fs::remove(docs);
   fs::create_directories(docs);
 }
