@@ -3,7 +3,7 @@
 // names (tests/web/run installs it there), never a browser download of the driver's own.
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 function chromiumPath() {
   if (process.env.PENNYRISE_CHROMIUM) return process.env.PENNYRISE_CHROMIUM;
@@ -20,7 +20,7 @@ function chromiumPath() {
 export async function launchChromium() {
   const modules = process.env.PENNYRISE_NODE_MODULES;
   if (!modules) throw new Error('PENNYRISE_NODE_MODULES is not set (tests/web/run sets it)');
-  const { chromium } = createRequire(join(modules, 'driver.js'))('playwright-core');
+  const { chromium } = createRequire(join(resolve(modules), 'driver.js'))('playwright-core');
   const args = [
     // The machine's network is closed: nothing of Chromium's own may try to go out.
     '--disable-quic', '--no-first-run', '--disable-background-networking',
