@@ -30,9 +30,11 @@ std::string typeInWords(const nlohmann::json& value) {
 // Renames `from` to `to` unless something is already called `to`.
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                             int& error) {
+#ifdef RENAME_NOREPLACE  // not in every C library (the browser build's has no renameat2)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   error = errno;
   if (error != EINVAL && error != ENOSYS) return false;
+#endif
   // A file system that cannot refuse to replace: look first.
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
