@@ -11,6 +11,8 @@ bool hasAppDataType(const nlohmann::json& value, appDataType type) {
     case appDataType::flagList:
       return value.is_array() &&
              std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_boolean(); });
+    case appDataType::text:
+      return value.is_string();
   }
   return false;
 }
@@ -21,6 +23,8 @@ std::string_view appDataTypeName(appDataType type) {
       return "a boolean";
     case appDataType::flagList:
       return "a list of booleans";
+    case appDataType::text:
+      return "a string";
   }
   return "of another type";
 }

@@ -12,6 +12,7 @@ namespace app {
 enum class appDataType {
   flag,      // true or false
   flagList,  // an array of true and false
+  text,      // a string
 };
 
 struct appDataKey {
@@ -26,6 +27,7 @@ inline constexpr appDataKey kAppDataKeys[] = {
     {"quoteShown", appDataType::flag},
     {"helpShown", appDataType::flag},
     {"firstSimDone", appDataType::flag},
+    {"language", appDataType::text},  // the language the user chose on the info menu
 };
 
 // Whether the value is of the type.

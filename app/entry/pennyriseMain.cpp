@@ -6,12 +6,14 @@
 // test finds its click targets there). It is taken out before the launcher reads the rest.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/core/languages.h"
 #include "app/entry/appStartHooks.h"
 #include "app/entry/modelRunCommand.h"
 #include "app/entry/pageHooks.h"
@@ -56,8 +58,11 @@ int main(int argc, char** argv) {
       if (load) load(ctx);
     };
   }
+  // The desktop user's locale gives the language unless --lang asks for one.
+  hooks.systemLanguage = app::localeLanguage([](const char* name) { return std::getenv(name); });
   std::vector<char*> rest;
   bool debugTreeWithoutFile = false;
+  bool langWithoutCode = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i > 0 && arg == "--debug-tree") {
@@ -66,6 +71,15 @@ int main(int argc, char** argv) {
       } else {
         debugTreeWithoutFile = true;
       }
+    } else if (i > 0 && arg == "--lang") {
+      if (i + 1 < argc) {
+        hooks.language = argv[++i];
+      } else {
+        langWithoutCode = true;
+      }
+    } else if (i > 0 && arg.rfind("--lang=", 0) == 0) {
+      hooks.language = arg.substr(7);
+      langWithoutCode = langWithoutCode || hooks.language.empty();
     } else if (i > 0 && arg.rfind("--debug-tree=", 0) == 0) {
       hooks.debugTreeFile = arg.substr(13);
       debugTreeWithoutFile = debugTreeWithoutFile || hooks.debugTreeFile.empty();
@@ -89,7 +103,9 @@ int main(int argc, char** argv) {
   identity.usage.synopsis = app::modelRunUsageSynopsis();
   identity.usage.options =
       "  --debug-tree FILE write the display tree (names, texts, bounds, shown) as JSON to\n"
-      "                    FILE every 250 ms and whenever a screen has appeared\n" +
+      "                    FILE every 250 ms and whenever a screen has appeared\n"
+      "  --lang CODE       the language of the app: en, es or de (default: the kept choice,\n"
+      "                    else the locale's language, else English)\n" +
       app::modelRunUsageOptions();
   identity.usage.keys =
       "  Main menu: Escape does nothing (it closes the about overlay)\n"
@@ -107,6 +123,9 @@ int main(int argc, char** argv) {
       "  Left, Right, Up, Down  the focused slider by one; Page Up, Page Down by ten\n"
       "  Enter             the tick (nothing focused)\n"
       "  Lists: the mouse wheel, or Up, Down, Page Up, Page Down, Home, End when focused\n";
+  if (langWithoutCode) {
+    return eng::reportLaunchError(argc, argv, identity, "--lang needs a language code");
+  }
   if (debugTreeWithoutFile) {
     return eng::reportLaunchError(argc, argv, identity, "--debug-tree needs a file");
   }

@@ -1,7 +1,9 @@
 #include "app/shell/infoMenu.h"
 
+#include "app/core/languages.h"
 #include "app/shell/appSettings.h"
 #include "app/shell/effects.h"
+#include "app/shell/languageChoice.h"
 #include "app/shell/splashTitle.h"
 #include "engine/display/TextObject.h"
 
@@ -44,7 +46,9 @@ void addInfoBackButton(appContext& ctx, eng::Group& view, const char* destinatio
   ctx.effects.addBuffer(*back, 1.5f);
 }
 
-void infoMenu::create(eng::SceneEvent& /*event*/) {
+void infoMenu::create(eng::SceneEvent& /*event*/) { build(); }
+
+void infoMenu::build() {
   const float w = ctx_.W;
   const float c = ctx_.ARCorrection();
   appContext* ctx = &ctx_;
@@ -68,6 +72,39 @@ void infoMenu::create(eng::SceneEvent& /*event*/) {
     ctx_.effects.addBuffer(*text, 1.5f);
   }
   addInfoBackButton(ctx_, view(), "mainMenu");
+  buildLanguageRow();
+}
+
+void infoMenu::buildLanguageRow() {
+  const float w = ctx_.W;
+  const float c = ctx_.ARCorrection();
+  const auto languages = shippedLanguages();
+  const float step = w / static_cast<float>(languages.size() + 1);
+  float x = step;
+  for (const languageInfo& language : languages) {
+    const bool inUse = ctx_.texts.language() == language.code;
+    auto text =
+        eng::TextObject::create(&view(), language.name, x, 0.88f * ctx_.H, kRoboto, 0.055f * w * c);
+    x += step;
+    text->name = std::string("language.") + language.code;
+    text->setFillColor(inUse ? eng::Color{0, 0, 0, 1} : eng::Color{0, 0, 0, 0.45f});
+    if (inUse) {
+      ctx_.textModule.underline(*text, kViolet);
+      continue;
+    }
+    const std::string code = language.code;
+    text->addTouchListener(onRelease([this, code] {
+      switchLanguage(ctx_, code);
+      // The screen is built anew once the touch that asked for it is over.
+      ctx_.engine.input().whenIdle([this] {
+        const auto children = view().children();  // a copy: removing changes the list
+        for (const auto& child : children) view().remove(child.get());
+        build();
+      });
+    }));
+    text->addTouchListener(ctx_.effects.clickListener());
+    ctx_.effects.addBuffer(*text, 1.2f);  // the neighbours' areas stay apart
+  }
 }
 
 void infoMenu::show(eng::SceneEvent& event) {

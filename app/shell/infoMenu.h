@@ -3,6 +3,10 @@
 // middle ("Key Limitations", "Terms of Service", "Contact Us"), each with a two-colour
 // underline and a touch area 1.5 times its size, and the back button to the main menu. Every
 // action runs when a touch ends on its control; a scene change fades for 150 ms.
+//
+// Below them the language row: each shipped language by its own name (`language.<code>`), the
+// one in use in black and underlined, the others grey. A touch on another switches the whole
+// app to it at once, keeps the choice in appData.json, and this screen shows itself anew in it.
 #include <memory>
 
 #include "app/shell/appContext.h"
@@ -21,6 +25,8 @@ class infoMenu : public eng::Scene {
   void show(eng::SceneEvent& event) override;
 
  private:
+  void build();
+  void buildLanguageRow();
   appContext& ctx_;
 };
 

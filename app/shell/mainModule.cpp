@@ -5,6 +5,7 @@
 
 #include "app/shell/appNameOverlay.h"
 #include "app/shell/infoMenu.h"
+#include "app/shell/languageChoice.h"
 #include "app/shell/limitationsScene.h"
 #include "app/shell/logosScene.h"
 #include "app/shell/quoteScene.h"
@@ -74,6 +75,7 @@ appContext& mainModule::start(eng::Engine& engine, const startHooks& hooks) {
   auto held = std::make_shared<appContext>(engine);
   engine.shared().set(appContext::kSharedKey, held);
   appContext& ctx = *held;
+  ctx.texts.setLanguage(startLanguage(ctx.appData, hooks.language, hooks.systemLanguage));
   ctx.debugTreeFile = hooks.debugTreeFile;
   ctx.startDebugTree();
   registerScenes(ctx);

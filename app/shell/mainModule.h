@@ -22,6 +22,7 @@
 // must lie on top when shown bring themselves to the front.
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/shell/appContext.h"
 #include "engine/app/Engine.h"
@@ -41,6 +42,12 @@ struct startHooks {
   std::function<void(appContext&)> registerScenes;
   // Where to write the display tree each time a screen has appeared (a developer option).
   std::filesystem::path debugTreeFile;
+  // The language to speak, as a code ("de", "de-AT", "de_DE.UTF-8"; see languageChoice.h).
+  // `language`: asked for by whoever started the app (`--lang xx`, the page's `?lang=xx`); it
+  // wins over the user's kept choice. `systemLanguage`: the desktop locale's or the browser's;
+  // the kept choice wins over it. Empty: none. Unknown codes mean English, with a log line.
+  std::string language;
+  std::string systemLanguage;
 };
 
 class mainModule {

@@ -6,6 +6,7 @@
 #include "app/model/evalModule.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/shell/languageChoice.h"
 #include "app/workspace/graphNumberFormat.h"
 #include "app/workspace/graphTexts.h"
 #include "app/workspace/variableVisual.h"
@@ -128,6 +129,27 @@ graphManagerModule::graphManagerModule(appContext& ctx) : ctx_(ctx) {
   graphGroup->toFront();
   graphGroup->isVisible = false;
   hide();
+  ctx.engine.input().addEventListener(
+      kLanguageEvent, [this](const nlohmann::json&) { applyLanguage(); }, graphGroup);
+}
+
+void graphManagerModule::applyLanguage() {
+  for (graphTab& tab : tabs) tab.setText(ctx_.text(tab.textId));
+  if (graphInfra.xAxisLabel) graphInfra.xAxisLabel->setText(ctx_.text("graph.years"));
+  for (const plotDefinition& def : plotDefinitions()) {
+    auto it = plotGroups.find(def.plotKey);
+    if (it == plotGroups.end()) continue;
+    setLegendToTitles(it->second);
+    if (it->second.noValueText) it->second.noValueText->setText(ctx_.text(def.noValueText));
+  }
+  if (runTable) {
+    std::vector<std::string> titles;
+    for (const plotDefinition& def : plotDefinitions()) {
+      for (const graphSeries& s : def.varList) titles.push_back(ctx_.text(s.title));
+    }
+    runTable->setWords(ctx_.text(graphTexts::kTableCaption), ctx_.text(graphTexts::kTableYear),
+                       titles);
+  }
 }
 
 // The panel's listeners refer to this module: the panel leaves the stage with it.
@@ -322,6 +344,7 @@ void graphManagerModule::buildTab(const std::string& key, const std::string& tex
   const float tabH = 0.09f * u;
   graphTab tab;
   tab.plotGroup = key;
+  tab.textId = textId;
   tab.group = eng::Group::create(graphGroup.get());
   tab.group->name = key + ".tab";
   // Tab 1 ends and tab 2 starts at the middle; the lower 30 % lies behind the panel's top edge.

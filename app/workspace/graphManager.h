@@ -127,6 +127,7 @@ struct graphTab {
   std::shared_ptr<eng::RoundedRectShape> buttonBkg;
   std::shared_ptr<eng::TextObject> buttonText;
   std::string plotGroup;  // key of the plot it shows
+  std::string textId;     // catalogue id of its text
   void setText(const std::string& text);
 };
 
@@ -218,6 +219,8 @@ class graphManagerModule : public runDataConsumer {
   void buildInfra();
   void buildPlot(const plotDefinition& def, int index);
   void buildTab(const std::string& key, const std::string& textId, int index);
+  // The panel's words in the language in use (after a switch).
+  void applyLanguage();
   void buildRunTable();
   void setScales(graphPlot& plot);
   // Puts each grid value where no line of the run or the baseline passes under it.

@@ -75,22 +75,20 @@ void runTableView::build(eng::Engine& engine, bool bounce) {
   auto caption =
       cell(group.get(), "runTable.caption", left, top + kCaptionY * u, 0, kCaptionColour);
   caption->setText(texts_.caption);
+  caption_ = caption;
 
   const float headerY = top + kHeaderY * u;
   auto year =
       cell(group.get(), "runTable.header.year", left + yearWidth / 2, headerY, 0.5f, kHeaderColour);
   year->setText(texts_.year);
+  yearHeader_ = year;
   for (size_t c = 0; c < columns_.size(); ++c) {
     const runTableColumn& column = columns_[c];
     const float centre = left + yearWidth + columnWidth * (static_cast<float>(c) + 0.5f);
     auto title =
         cell(group.get(), "runTable.header." + column.varKey, centre, headerY, 0.5f, kHeaderColour);
-    title->setText(column.unit.empty() ? column.title : column.title + " (" + column.unit + ")");
-    // A long title is set smaller rather than run into its neighbour.
-    const float room = 0.95f * columnWidth;
-    if (title->width() > room && title->width() > 0) {
-      title->setFontSize(fontSize_ * room / title->width());
-    }
+    headers_.push_back(title);
+    setHeader(c);
   }
   const float rowsTop = top + kRowsTop * u;
   auto rule = eng::RectShape::create(group.get(), left + width / 2, rowsTop - 0.004f * u, width,
@@ -134,6 +132,31 @@ void runTableView::build(eng::Engine& engine, bool bounce) {
                                   start + 0.95f * columnWidth, cy, 1, kBaselineColour));
     }
     rows_.push_back(std::move(row));
+  }
+}
+
+void runTableView::setHeader(size_t c) {
+  const runTableColumn& column = columns_[c];
+  eng::TextObject& title = *headers_[c];
+  const float width = frame_.width - 2 * kMargin * frame_.unit;
+  const float columnWidth = (width - kYearShare * width) / static_cast<float>(columns_.size());
+  title.setFontSize(fontSize_);
+  title.setText(column.unit.empty() ? column.title : column.title + " (" + column.unit + ")");
+  // A long title is set smaller rather than run into its neighbour.
+  const float room = 0.95f * columnWidth;
+  if (title.width() > room && title.width() > 0)
+    title.setFontSize(fontSize_ * room / title.width());
+}
+
+void runTableView::setWords(const std::string& caption, const std::string& year,
+                            const std::vector<std::string>& titles) {
+  texts_.caption = caption;
+  texts_.year = year;
+  if (caption_) caption_->setText(caption);
+  if (yearHeader_) yearHeader_->setText(year);
+  for (size_t c = 0; c < columns_.size() && c < titles.size() && c < headers_.size(); ++c) {
+    columns_[c].title = titles[c];
+    setHeader(c);
   }
 }
 

@@ -61,6 +61,9 @@ class runTableView {
   // The run's cells of every whole year up to t; later years stay empty.
   void showRunUpTo(const runDataPtr& run, double t);
   void clearRun();
+  // New words for the caption, the year's header and the columns' titles (in their order).
+  void setWords(const std::string& caption, const std::string& year,
+                const std::vector<std::string>& titles);
   // Scrolls by wheel notches (positive: towards the first year) while p lies over the rows of
   // a shown table; whether it did.
   bool wheel(eng::Point p, float notches);
@@ -94,6 +97,10 @@ class runTableView {
   float rowHeight_ = 0;
   float fontSize_ = 0;
   std::vector<rowCells> rows_;
+  std::shared_ptr<eng::TextObject> caption_;
+  std::shared_ptr<eng::TextObject> yearHeader_;
+  std::vector<std::shared_ptr<eng::TextObject>> headers_;
+  void setHeader(size_t column);
 };
 
 }  // namespace app

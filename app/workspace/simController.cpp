@@ -7,6 +7,7 @@
 
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/shell/languageChoice.h"
 #include "engine/base/Log.h"
 #include "engine/widgets/Theme.h"
 
@@ -79,6 +80,14 @@ void simControllerModule::start() {
   buildControls();
   hideUI(true);
   buildSliderPanel();
+  // A switch of language draws the slider rows again and relabels the panel's reset.
+  ctx_.engine.input().addEventListener(
+      kLanguageEvent,
+      [this](const nlohmann::json&) {
+        if (sliderResetText) sliderResetText->setText(ctx_.text("slider.reset"));
+        if (sliderTableView) sliderTableView->reloadData();
+      },
+      sliderPanel);
   hideSliderStuff(true);
 
   timeHorizon = theModel->getRunTime();

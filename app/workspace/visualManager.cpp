@@ -7,6 +7,7 @@
 #include "app/model/modelClass.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/shell/languageChoice.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/visualEditor.h"
@@ -66,6 +67,16 @@ visualManagerModule::visualManagerModule(appContext& ctx) : ctx_(ctx) {
   ctx.visualEditor->saveBackupCopies();
   buildVisuals();
   ctx.visualEditor->amendImageData();
+  // A switch of language relabels the titles and the cards' texts; values follow at their next
+  // update.
+  ctx.engine.input().addEventListener(
+      kLanguageEvent,
+      [this](const nlohmann::json&) {
+        for (auto& [key, visual] : list) {
+          if (auto* v = dynamic_cast<variableVisual*>(visual.get())) v->applyLanguage();
+        }
+      },
+      visualsGroup);
 
   visualsGroup->toBack();
   zoomSensor->toBack();

@@ -16,17 +16,30 @@ const char* const kScenes[] = {"scene1",  "scene2",  "scene3",  "scene3b", "scen
                                "scene12", "scene13", "scene14", "scene15", "scene16", "scene17",
                                "scene18", "scene19", "scene20", "scene21", "scene22", "scene23"};
 
-TEST(StoryWindowTest, TheWholeStoryWithRealClicksEndsOnTheMainMenu) {
+// The story in each language the walk is run in: the launcher's --lang, and the main menu's
+// two buttons in it.
+struct storyLanguage {
+  const char* code;
+  const char* story;
+  const char* model;
+};
+
+void PrintTo(const storyLanguage& l, std::ostream* out) { *out << l.code; }
+
+class StoryWindowTest : public ::testing::TestWithParam<storyLanguage> {};
+
+TEST_P(StoryWindowTest, TheWholeStoryWithRealClicksEndsOnTheMainMenu) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
   tempFolder scratch;
   const fs::path docs = scratch.path() / "documents";
   fs::create_directories(docs);
   // A returning user: terms agreed, so the app opens on the splash screen and then the menu.
   std::ofstream(docs / "appData.json") << R"({"termsAgreed": true, "quoteShown": true})";
-  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
+  windowApp app(scratch,
+                {"--size", "1080x1920", "--documents", docs.string(), "--lang", GetParam().code});
   ASSERT_TRUE(app.started());
 
-  auto story = app.waitShown("mainMenu", "text", "the Story", 30s);
+  auto story = app.waitShown("mainMenu", "text", GetParam().story, 30s);
   ASSERT_TRUE(story.has_value()) << "the main menu never came";
   ASSERT_TRUE(app.click(*story)) << "no window named Pennyrise";
 
@@ -52,8 +65,15 @@ TEST(StoryWindowTest, TheWholeStoryWithRealClicksEndsOnTheMainMenu) {
     ASSERT_TRUE(next.has_value()) << "no next chevron in " << scene;
     app.click(*next);
   }
-  EXPECT_TRUE(app.waitShown("mainMenu", "text", "the Model", 10s)) << "not back on the menu";
+  EXPECT_TRUE(app.waitShown("mainMenu", "text", GetParam().model, 10s)) << "not back on the menu";
   app.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoryWindowTest,
+                         ::testing::Values(storyLanguage{"en", "the Story", "the Model"},
+                                           storyLanguage{"de", "die Geschichte", "das Modell"}),
+                         [](const ::testing::TestParamInfo<storyLanguage>& info) {
+                           return std::string(info.param.code);
+                         });
 
 }  // namespace

@@ -207,6 +207,12 @@ class windowApp {
   static std::vector<std::string> withTree(std::vector<std::string> args, const fs::path& tree) {
     // The window's kept place goes into the scratch folder, not the user's config.
     setenv("XDG_CONFIG_HOME", (tree.parent_path() / "config").c_str(), 1);
+    // The texts the tests look for are English unless a test asks for a language: the
+    // machine's locale does not decide.
+    if (std::find(args.begin(), args.end(), "--lang") == args.end()) {
+      args.emplace_back("--lang");
+      args.emplace_back("en");
+    }
     args.insert(args.begin(), PENNYRISE_BINARY);
     args.emplace_back("--debug-tree");
     args.push_back(tree.string());

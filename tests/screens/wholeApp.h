@@ -23,12 +23,16 @@ class standInScene : public eng::Scene {};
 
 class wholeApp {
  public:
-  explicit wholeApp(eng::HeadlessOptions options = {}, bool toMenu = true) {
+  // `language`: a code as `--lang` takes it; empty: the app's own choice (English here).
+  explicit wholeApp(eng::HeadlessOptions options = {}, bool toMenu = true,
+                    const std::string& language = {}) {
     if (options.width == 640 && options.height == 1136) {
       options.width = 1080;
       options.height = 1920;
     }
-    app_ = std::make_unique<eng::HeadlessApp>(mainModule::entry(appStartHooks()), options);
+    startHooks hooks = appStartHooks();
+    hooks.language = language;
+    app_ = std::make_unique<eng::HeadlessApp>(mainModule::entry(hooks), options);
     if (toMenu) {
       app_->engine().timers().cancelAll();  // the opening screens' own waits
       app_->scenes().gotoScene("mainMenu");

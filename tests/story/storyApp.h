@@ -18,14 +18,15 @@ class storyApp : public wholeApp {
  public:
   static constexpr double kSettleMs = 800;  // every move of a showing has ended by then
 
-  explicit storyApp(const eng::HeadlessOptions& options = {}) : wholeApp(options) {
+  explicit storyApp(const eng::HeadlessOptions& options = {}, const std::string& language = {})
+      : wholeApp(options, true, language) {
     standIn({mainMenu::kModelScene});
     app().advance(400);
   }
 
-  // Taps "the Story" and waits until scene1 has settled.
+  // Taps "the Story" (in the language in use) and waits until scene1 has settled.
   void enterStory() {
-    app().tapOn(app().findText("the Story"));
+    app().tapOn(app().findText(ctx().text(mainMenu::kStoryText)));
     app().advance(kSettleMs);
   }
 
