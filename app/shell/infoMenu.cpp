@@ -93,13 +93,17 @@ void infoMenu::buildLanguageRow() {
       continue;
     }
     const std::string code = language.code;
-    text->addTouchListener(onRelease([this, code] {
-      switchLanguage(ctx_, code);
-      // The screen is built anew once the touch that asked for it is over.
-      ctx_.engine.input().whenIdle([this] {
-        const auto children = view().children();  // a copy: removing changes the list
-        for (const auto& child : children) view().remove(child.get());
-        build();
+    appContext* ctx = &ctx_;
+    text->addTouchListener(onRelease([ctx, code] {
+      switchLanguage(*ctx, code);
+      // The screen is built anew once the touch that asked for it is over, if it is still there
+      // (a touch during the fade away leaves it hidden, and the switch has discarded it).
+      ctx->engine.input().whenIdle([ctx] {
+        auto* menu = dynamic_cast<infoMenu*>(ctx->engine.scenes().find(kName));
+        if (menu == nullptr) return;
+        const auto children = menu->view().children();  // a copy: removing changes the list
+        for (const auto& child : children) menu->view().remove(child.get());
+        menu->build();
       });
     }));
     text->addTouchListener(ctx_.effects.clickListener());
