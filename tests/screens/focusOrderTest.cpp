@@ -58,7 +58,9 @@ TEST(FocusOrderTest, InfoPagesOfferTheirBackButtonEntriesAndLists) {
   eng::HeadlessApp& h = app.app();
   h.scenes().gotoScene("infoMenu");
   h.advance(600);
-  EXPECT_EQ(round(h), (Names{"backIcon", "keyLimitations", "termsOfService", "contactUs"}));
+  // Then the language row: the languages not in use.
+  EXPECT_EQ(round(h), (Names{"backIcon", "keyLimitations", "termsOfService", "contactUs",
+                             "language.es", "language.de"}));
 
   h.scenes().gotoScene("limitationsScene");
   h.advance(600);
