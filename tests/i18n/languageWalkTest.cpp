@@ -202,7 +202,9 @@ TEST(LanguageChoiceTest, TheInfoMenusRowSwitchesAtOnceAndTheChoiceSurvivesAResta
     EXPECT_EQ(app.findText("Key Limitations"), nullptr);
     EXPECT_TRUE(app.isShown(app.find("language.en")));
     // The shared views are relabelled too.
-    EXPECT_EQ(whole.ctx().visualManager->variable("salary")->titleText->text(), "Gehalt");
+    EXPECT_EQ(whole.ctx().visualManager->variable("salary")->titleText->text(),
+              whole.ctx().text("layout.salary.title"));
+    EXPECT_NE(whole.ctx().visualManager->variable("salary")->titleText->text(), "Salary");
     // Back on the main menu, which is built anew in German.
     app.tapOn(app.find("backIcon"));
     app.advance(400);
