@@ -73,6 +73,11 @@ class SceneManager {
 
   void registerScene(const std::string& name, SceneFactory factory);
   bool isRegistered(const std::string& name) const { return factories_.count(name) != 0; }
+  std::vector<std::string> registeredNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : factories_) names.push_back(entry.first);
+    return names;
+  }
 
   // false when the name is not registered (logged, nothing changes).
   bool gotoScene(const std::string& name, SceneOptions options = {});

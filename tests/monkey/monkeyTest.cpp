@@ -2,13 +2,17 @@
 // display tree shows (so it finds every screen the app's start-up registers without being
 // told about them), taps and double-taps anywhere, drags, pinches with two fingers, lays
 // several fingers down at once, presses keys (Escape, back, w, s, space) and lets time pass.
-// It fails on a crash or a sanitizer report, on a position, scale or rotation in the tree
-// that is not finite, and on a frame that moves the clock by more than a second; on failure
-// it prints its seed and the last events.
+// Now and then it follows a burst of guided steps (screenExplorer.h) that lead to screens and
+// objects it has not tried yet, so that every registered screen is reached in each run, the
+// far end of the story included. It fails on a crash or a sanitizer report, on a position,
+// scale or rotation in the tree that is not finite, on a frame that moves the clock by more
+// than a second, and (in a run of the default length or longer) on a registered screen that
+// was never shown; on failure it prints its seed and the last events.
 //
 //   PENNYRISE_MONKEY_SEED=7 PENNYRISE_MONKEY_EVENTS=100000 build/tests/monkey/monkey_tests
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
@@ -28,6 +32,7 @@
 #include "app/shell/mainModule.h"
 #include "engine/display/Group.h"
 #include "engine/testing/HeadlessApp.h"
+#include "tests/monkey/screenExplorer.h"
 
 // The sanitizers' hook for a last word before they end the process; absent without them.
 extern "C" void __sanitizer_set_death_callback(  // NOLINT(bugprone-reserved-identifier)
@@ -40,6 +45,7 @@ class eventTrail {
  public:
   static constexpr size_t kKept = 40;
   void add(std::string line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
     lines_.push_back(std::move(line));
     if (lines_.size() > kKept) lines_.pop_front();
     std::string all;
@@ -96,8 +102,9 @@ class monkey {
   monkey(const monkey&) = delete;
   monkey& operator=(const monkey&) = delete;
 
-  // The screens that were current after some event.
+  // The screens and overlays that were shown in some frame.
   const std::set<std::string>& screens() const { return screens_; }
+  std::vector<std::string> registeredScreens() const { return app_->scenes().registeredNames(); }
 
   // One random event and the frames after it; false when the tree or the clock went wrong
   // (`problem` says how).
@@ -109,7 +116,7 @@ class monkey {
       problem = "the clock went back";
       return false;
     }
-    screens_.insert(app_->scenes().currentScene());
+    noteScreen();
     if (app_->services().quitRequested) {
       gTrail.add("(the app asked to end; starting it again on the same documents)");
       start();
@@ -122,6 +129,132 @@ class monkey {
     app_.reset();
     app_ =
         std::make_unique<eng::HeadlessApp>(app::mainModule::entry(app::appStartHooks()), options_);
+    registered_ = app_->scenes().registeredNames();
+  }
+
+  // The screen the user sees: the overlay when one is up, else the current scene.
+  std::string screen() const {
+    const std::string overlay = app_->scenes().overlayName();
+    return overlay.empty() ? app_->scenes().currentScene() : overlay;
+  }
+  void noteScreen() {
+    screens_.insert(app_->scenes().currentScene());
+    const std::string overlay = app_->scenes().overlayName();
+    if (!overlay.empty()) screens_.insert(overlay);
+  }
+
+  // The shown objects that take touches or taps.
+  std::vector<eng::DisplayObject*> touchables() {
+    std::vector<eng::DisplayObject*> all;
+    collect(app_->stage(), all);
+    std::vector<eng::DisplayObject*> touchable;
+    for (eng::DisplayObject* o : all) {
+      if ((o->hasTouchListeners() || o->hasTapListeners()) && app_->isShown(o)) {
+        touchable.push_back(o);
+      }
+    }
+    return touchable;
+  }
+
+  // One step of the guide: an untried object of this screen, or the way to a screen with one;
+  // then time for the screen change it starts (fades, a story run that plays to its end).
+  void guidedStep() {
+    const std::string from = screen();
+    // Lessons are learnt between screen changes, not during one; and a screen just entered
+    // gets a moment to show its controls (a chevron that fades in) before anything else on
+    // it is tried (a picture's info card would cover them).
+    if (app_->scenes().changing() || from != lastGuidedScreen_) {
+      lastGuidedScreen_ = from;
+      wait(1000);
+      return;
+    }
+    // Only what a tap at its centre can reach: a panel parked below the screen is shown but
+    // out of reach, and a modal overlay's blocker covers the screen beneath.
+    std::vector<eng::DisplayObject*> objects = touchables();
+    std::erase_if(objects, [this](const eng::DisplayObject* o) {
+      const eng::Point c = eng::HeadlessApp::centreOf(*o);
+      if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(options_.width) ||
+          c.y > static_cast<float>(options_.height)) {
+        return true;
+      }
+      for (const auto& hit : app_->hitTest(c)) {
+        if (hit.get() == o) return false;
+        if (hit->name == "modalBlocker") return true;
+      }
+      return false;
+    });
+    std::vector<std::string> names;
+    names.reserve(objects.size());
+    for (const eng::DisplayObject* o : objects) names.push_back(o->name);
+    // Bursts take turns: one follows the road through the story, the next learns.
+    std::string action = bursts_ % 2 == 1 ? roadAhead(from, names) : "";
+    if (action.empty()) action = explorer_.choose(from, names, random_);
+    if (action.empty()) {
+      // Nothing to learn from here: random input until the next burst.
+      gTrail.add("guided: nothing new on " + from);
+      guidedLeft_ = 0;
+      wait(500);
+      return;
+    }
+    if (action == screenExplorer::kBackKey) {
+      gTrail.add("guided: key back on " + from);
+      app_->pressKey("back");
+    } else {
+      auto named = std::find_if(objects.begin(), objects.end(),
+                                [&](const eng::DisplayObject* o) { return o->name == action; });
+      if (named == objects.end()) {
+        // The first step of a known way, not on show now (yet): give it a moment.
+        gTrail.add("guided: waiting for " + action + " on " + from);
+        wait(500);
+        return;
+      }
+      const eng::Point p = eng::HeadlessApp::centreOf(**named);
+      gTrail.add("guided: tap " + action + " on " + from + " at " + at(p));
+      app_->tap(p);
+    }
+    wait(1200);
+    explorer_.observed(from, action, screen());
+  }
+
+  // The roads: while some story scene has not been shown, the road through the story, which
+  // the learning guide alone walks too slowly (every scene offers a dozen objects, and a back
+  // button beside the chevron): the next chevron (and the help tour's last button, and the
+  // terms' agreement), the play button of a play scene, the main menu's road to the story, the
+  // back button from anywhere else. Then the main menu's other roads.
+  std::string roadAhead(const std::string& from, const std::vector<std::string>& offered) {
+    const bool storyLeft = std::any_of(registered_.begin(), registered_.end(), [&](const auto& s) {
+      return s.rfind("storyScenes.", 0) == 0 && screens_.count(s) == 0;
+    });
+    auto has = [&offered](const char* name) {
+      return std::find(offered.begin(), offered.end(), name) != offered.end();
+    };
+    if (!storyLeft) {
+      // The main menu's other roads in turn, the back key (which ends the app, to start again
+      // as a returning user) among them; from anywhere else, back to the menu.
+      if (from == "mainMenu") {
+        static const char* const kRoads[] = {"infoIcon", "appNameBadge", "modelButton",
+                                             screenExplorer::kBackKey};
+        const char* road = kRoads[roads_++ % std::size(kRoads)];
+        return road == std::string(screenExplorer::kBackKey) || has(road) ? road : "";
+      }
+      for (const char* back : {"aboutCloseButton", "gotIt", "backIcon.buffer", "backIcon"}) {
+        if (has(back)) return back;
+      }
+      return "";
+    }
+    const bool inStory = from.rfind("storyScenes.", 0) == 0;
+    for (const char* forward : {"nextChevron", "tickButton", "gotIt", "agreeButton"}) {
+      if (has(forward)) return forward;
+    }
+    if (inStory && has("playIcon.buffer")) return "playIcon.buffer";
+    if (inStory && has("playIcon")) return "playIcon";
+    if (from == "mainMenu" && has("storyButton")) return "storyButton";
+    if (!inStory && from != "mainMenu") {
+      for (const char* back : {"aboutCloseButton", "backIcon.buffer", "backIcon"}) {
+        if (has(back)) return back;
+      }
+    }
+    return "";
   }
 
   float randomIn(float low, float high) {
@@ -135,14 +268,7 @@ class monkey {
 
   // A point on something shown that takes touches or taps, or anywhere when nothing does.
   eng::Point onSomething(std::string& what) {
-    std::vector<eng::DisplayObject*> all;
-    collect(app_->stage(), all);
-    std::vector<eng::DisplayObject*> touchable;
-    for (eng::DisplayObject* o : all) {
-      if ((o->hasTouchListeners() || o->hasTapListeners()) && app_->isShown(o)) {
-        touchable.push_back(o);
-      }
-    }
+    std::vector<eng::DisplayObject*> touchable = touchables();
     if (touchable.empty()) {
       what = "anywhere";
       return anywhere();
@@ -171,11 +297,22 @@ class monkey {
       if (moved > 1000) {
         clockProblem_ = "a frame moved the clock by " + std::to_string(moved) + " ms";
       }
+      noteScreen();
       left -= frame;
     }
   }
 
   void act() {
+    // About half of the events are guided, in bursts long enough to walk the story.
+    if (guidedLeft_ == 0 && pick(kGuidedBurstEvery) == 0) {
+      guidedLeft_ = kGuidedBurst;
+      ++bursts_;
+    }
+    if (guidedLeft_ > 0) {
+      --guidedLeft_;
+      guidedStep();
+      return;
+    }
     std::string what;
     const int kind = pick(100);
     if (kind < 34) {
@@ -278,6 +415,14 @@ class monkey {
   std::unique_ptr<eng::HeadlessApp> app_;
   std::string clockProblem_;
   std::set<std::string> screens_;
+  static constexpr int kGuidedBurst = 60;
+  static constexpr int kGuidedBurstEvery = 60;
+  screenExplorer explorer_;
+  int guidedLeft_ = 0;
+  std::string lastGuidedScreen_;
+  std::vector<std::string> registered_;
+  int bursts_ = 0;
+  size_t roads_ = 0;
 };
 
 struct build {
@@ -289,7 +434,8 @@ struct build {
 // (multitouch, pinches), each from a fresh start.
 TEST(monkey, RandomInputOnEveryScreenBreaksNothing) {
   gSeed = envNumber("PENNYRISE_MONKEY_SEED", 20261223);
-  const unsigned long events = envNumber("PENNYRISE_MONKEY_EVENTS", 20000);
+  constexpr unsigned long kDefaultEvents = 20000;
+  const unsigned long events = envNumber("PENNYRISE_MONKEY_EVENTS", kDefaultEvents);
   if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(printTrail);
   std::signal(SIGSEGV, onFatalSignal);
   std::signal(SIGABRT, onFatalSignal);
@@ -313,7 +459,21 @@ TEST(monkey, RandomInputOnEveryScreenBreaksNothing) {
     }
     std::string seen;
     for (const std::string& screen : m.screens()) seen += " " + screen;
-    std::printf("monkey: %s reached%s\n", b.name, seen.c_str());
+    std::string never;
+    const std::vector<std::string> registered = m.registeredScreens();
+    for (const std::string& screen : registered) {
+      if (m.screens().count(screen) == 0) never += " " + screen;
+    }
+    std::printf(
+        "monkey: %s reached %zu of %zu registered screens:%s\n", b.name,
+        registered.size() - static_cast<size_t>(std::count(never.begin(), never.end(), ' ')),
+        registered.size(), seen.c_str());
+    if (!never.empty()) std::printf("monkey: %s never showed%s\n", b.name, never.c_str());
+    // A short run (a quick local check) need not get everywhere; a full one must.
+    if (events >= kDefaultEvents) {
+      EXPECT_TRUE(never.empty()) << b.name << " never showed" << never << " (seed " << seed - 1
+                                 << ")";
+    }
   }
 }
 
