@@ -199,6 +199,9 @@ class monkey {
     if (action == screenExplorer::kBackKey) {
       gTrail.add("guided: key back on " + from);
       app_->pressKey("back");
+    } else if (action == kQuitKey) {
+      gTrail.add("guided: key Ctrl+Q on " + from);
+      app_->pressKey("q", {.ctrl = true});
     } else {
       auto named = std::find_if(objects.begin(), objects.end(),
                                 [&](const eng::DisplayObject* o) { return o->name == action; });
@@ -216,11 +219,15 @@ class monkey {
     explorer_.observed(from, action, screen());
   }
 
+  // Ctrl+Q, which ends the app on the desktop (where the back key leaves the menu open).
+  static constexpr const char* kQuitKey = "key:ctrl+q";
+
   // The roads: while some story scene has not been shown, the road through the story, which
   // the learning guide alone walks too slowly (every scene offers a dozen objects, and a back
   // button beside the chevron): the next chevron (and the help tour's last button, and the
   // terms' agreement), the play button of a play scene, the main menu's road to the story, the
-  // back button from anywhere else. Then the main menu's other roads.
+  // back button from anywhere else. Then the main menu's other roads, and the keys that end
+  // the app (it starts again as a returning user).
   std::string roadAhead(const std::string& from, const std::vector<std::string>& offered) {
     const bool storyLeft = std::any_of(registered_.begin(), registered_.end(), [&](const auto& s) {
       return s.rfind("storyScenes.", 0) == 0 && screens_.count(s) == 0;
@@ -233,9 +240,12 @@ class monkey {
       // as a returning user) among them; from anywhere else, back to the menu.
       if (from == "mainMenu") {
         static const char* const kRoads[] = {"infoIcon", "appNameBadge", "modelButton",
-                                             screenExplorer::kBackKey};
+                                             screenExplorer::kBackKey, kQuitKey};
         const char* road = kRoads[roads_++ % std::size(kRoads)];
-        return road == std::string(screenExplorer::kBackKey) || has(road) ? road : "";
+        return road == std::string(screenExplorer::kBackKey) || road == std::string(kQuitKey) ||
+                       has(road)
+                   ? road
+                   : "";
       }
       for (const char* back : {"aboutCloseButton", "gotIt", "backIcon.buffer", "backIcon"}) {
         if (has(back)) return back;
