@@ -123,6 +123,7 @@ graphManagerModule::graphManagerModule(appContext& ctx) : ctx_(ctx) {
   buildInfra();
   for (size_t i = 0; i < defs.size(); ++i) buildPlot(defs[i], static_cast<int>(i) + 1);
   buildRunTable();
+  buildCompareButton();
   plotGroups.at("purchasingPower").group->isVisible = false;
   selectTab(tabs.front());
 
@@ -405,6 +406,7 @@ void graphManagerModule::selectTab(graphTab& tab) {
   tab.group->alpha = 1;
   graphInfra.blank->x = tab.buttonBkg->x;
   graphInfra.blank->setWidth(tab.buttonBkg->width());
+  placeCompareButton();
 }
 
 void graphManagerModule::showThisPlot(const std::string& plotKey) {

@@ -187,6 +187,10 @@ class graphManagerModule : public runDataConsumer {
   void toggleVisibility(bool visible);
   void showBaseline();
   void hideBaseline();
+  // The comparison button (`compareButton`, its text `compareButton.text`), at the right of
+  // the legend row over the plots and of the caption row over the table: shown with that text,
+  // or hidden. A release on it calls onCompare.
+  void showCompareButton(bool shown, const std::string& text = "");
 
   // The top of a scale: below 1 up to the next hundredth, below 100 the nearest whole number,
   // below 1,000 the nearest ten, below 100,000 the nearest hundred, else the nearest thousand
@@ -203,6 +207,10 @@ class graphManagerModule : public runDataConsumer {
   std::map<std::string, graphPlot> plotGroups;
   std::vector<graphTab> tabs;
   std::unique_ptr<runTableView> runTable;
+  std::shared_ptr<eng::Group> compareButton;
+  std::shared_ptr<eng::RoundedRectShape> compareBkg;
+  std::shared_ptr<eng::TextObject> compareText;
+  std::function<void()> onCompare;
   float boundaryHeight = 0;
   runDataPtr baselineData;
   runDataPtr runData;
@@ -222,6 +230,10 @@ class graphManagerModule : public runDataConsumer {
   // The panel's words in the language in use (after a switch).
   void applyLanguage();
   void buildRunTable();
+  void buildCompareButton();
+  // Fits the button's text into the room beside the legends (or the table's caption) of the
+  // chosen tab, on one line or, where it is too long, on two.
+  void placeCompareButton();
   void setScales(graphPlot& plot);
   // Puts each grid value where no line of the run or the baseline passes under it.
   void placeGridLabels(graphPlot& plot);

@@ -2,6 +2,8 @@
 // slider panel in sliderPanel.cpp, the calls into the views in simControllerViews.cpp.
 #include "app/workspace/simController.h"
 
+#include "app/workspace/graphManager.h"
+
 #include <cmath>
 #include <utility>
 
@@ -45,6 +47,7 @@ simControllerModule::~simControllerModule() {
     if (id != 0) timers.cancel(id);
   }
   if (onTapInfoListener_ != 0) ctx_.engine.input().removeListener(onTapInfoListener_);
+  if (ctx_.graphManager) ctx_.graphManager->onCompare = nullptr;
 }
 
 void simControllerModule::start() {
@@ -99,6 +102,7 @@ void simControllerModule::start() {
 
   onTapInfoListener_ = ctx_.engine.input().addEventListener(
       kOnTapInfoEvent, [this](const nlohmann::json& payload) { onTapInfo(payload); });
+  if (ctx_.graphManager) ctx_.graphManager->onCompare = [this] { onCompareTouch(); };
 }
 
 std::string simControllerModule::singularUnit() const {
@@ -162,6 +166,8 @@ void simControllerModule::resetSimulation() {
   running = false;
   diagramUpdateVisual("defaults");
   graphsRemoveRunPlot();
+  runEnded_ = false;
+  updateCompareButton();
 }
 
 void simControllerModule::stepSimulation() {
@@ -176,7 +182,9 @@ void simControllerModule::stepSimulation() {
 
   if (round2(simTime) <= timeHorizon) {
     if (!paused) {
+      const bool started = !running;
       running = true;
+      if (started) updateCompareButton();
       tickTimer_ = ctx_.engine.timers().after(tickDelay, [this] { stepSimulation(); });
     }
     return;
@@ -184,6 +192,8 @@ void simControllerModule::stepSimulation() {
 
   // The last time point has just been shown.
   running = false;
+  runEnded_ = true;
+  updateCompareButton();
   diagramAllowInfo(true);
   showPauseUIButton(false);
   showResetUIButton(true);

@@ -104,6 +104,18 @@ class simControllerModule {
   // prepared but not run; the diagram shows its defaults.
   void applyNewValues();
 
+  // The user's own comparison run, on the model screen. Once a run has ended, the graph panel's
+  // button "Compare with this run" makes it the baseline of the diagram, the graphs and the
+  // table (the shipped files stay as they are); pressed again, "Back to the standard baseline",
+  // it brings back the baseline that was in force before. A baseline that someone else sets
+  // (the main menu sets the shipped one) ends the comparison.
+  void compareWithThisRun();
+  void backToStandardBaseline();
+  bool ownBaselineInForce() const { return ownBaseline_ && baselineRunData == ownBaseline_; }
+  // Shows the button with the text for the state, or hides it: shown outside the story while
+  // no playback runs, after a run that has ended or while the own baseline is in force.
+  void updateCompareButton();
+
   // Handlers of the two graph buttons; they act on phase "ended". Screens close the graphs
   // with hideGraph and an event of phase "ended".
   void showGraph(const eng::TouchEvent& event);
@@ -212,6 +224,10 @@ class simControllerModule {
   void cardHideIfShown();
 
  private:
+  // The baseline of the diagram, the graphs and the table becomes data; the run on show keeps
+  // its lines and the diagram its state.
+  void useBaseline(const runDataPtr& data);
+  void onCompareTouch();
   // Hands each finished run to the diagram and the graphs.
   void connectRunToViews();
   void buildControls();
@@ -232,7 +248,10 @@ class simControllerModule {
   bool started_ = false;
   bool graphOpen_ = false;
   bool cardShown_ = false;
-  unsigned epoch_ = 0;  // moves on at every reset
+  bool runEnded_ = false;        // the last playback reached its end and is still on show
+  runDataPtr ownBaseline_;       // the run made the baseline
+  runDataPtr standardBaseline_;  // the baseline it replaced
+  unsigned epoch_ = 0;           // moves on at every reset
   eng::TimerId tickTimer_ = 0;
   eng::TimerId playTimer_ = 0;
   eng::TimerId applyTimer_ = 0;

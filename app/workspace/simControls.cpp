@@ -205,6 +205,7 @@ void simControllerModule::onPlayTouch() {
     playClicked();
     if (!inStory) showPauseUIButton(true);
   });
+  updateCompareButton();
   raiseSimEvent({{"playClicked", true}});
 }
 

@@ -93,6 +93,9 @@ TEST(graphReadingAids, AxisLabelsAreClearOfEveryOtherTextAtEachSize) {
     g.removeRunPlot();
     t.drawWholeRun();
 
+    // The comparison button, with its longer text, lies in the same rows as the legends.
+    g.showCompareButton(true, "Back to the standard baseline");
+
     std::vector<std::string> years;
     for (auto& label : g.graphInfra.yearLabels) years.push_back(label->text());
     EXPECT_EQ(years, (std::vector<std::string>{"2", "4", "6", "8"})) << size;
@@ -103,6 +106,7 @@ TEST(graphReadingAids, AxisLabelsAreClearOfEveryOtherTextAtEachSize) {
       std::vector<eng::TextObject*> labels;
       for (auto& label : g.graphInfra.yearLabels) labels.push_back(label.get());
       for (auto& [tenths, label] : plot.gridLabels) labels.push_back(label.get());
+      labels.push_back(g.compareText.get());
       expectClear(t, labels, size + " " + key + " after the run");
       for (auto& [tenths, label] : plot.gridLabels) {
         EXPECT_FALSE(underALine(plot, *label))
@@ -119,6 +123,12 @@ TEST(graphReadingAids, AxisLabelsAreClearOfEveryOtherTextAtEachSize) {
       t.app->touchEnded(finger);
       t.app->advance(20);
     }
+    g.showThisPlot(graphManagerModule::kRunTableKey);
+    expectClear(t, {g.compareText.get()}, size + " table");
+    const eng::Bounds panel = g.graphInfra.background->contentBounds();
+    const eng::Bounds button = g.compareBkg->contentBounds();
+    EXPECT_TRUE(button.xMin >= panel.xMin && button.xMax <= panel.xMax && button.yMin >= panel.yMin)
+        << size << ": the button lies inside the panel";
   }
 }
 

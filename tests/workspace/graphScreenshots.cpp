@@ -2,8 +2,9 @@
 //   graph_screenshots OUT_DIR [SCALE]
 // For each content size: graphs-salaryPrice-<size>.png (the panel in, the story's baseline and a
 // run with 8 % inflation drawn, a finger reading out year 6.5) and
-// graphs-purchasingPower-<size>.png (the other tab, at rest after the run) and
-// graphs-table-<size>.png (the table tab after the run).
+// graphs-purchasingPower-<size>.png (the other tab, at rest after the run),
+// graphs-compare-<size>.png (a run with 4 % inflation against the run of the defaults, made
+// the baseline) and graphs-table-<size>.png (the same two runs in the table tab).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,19 @@ int main(int argc, char** argv) {
     g.showThisPlot("purchasingPower");
     t.app->advance(20);
     ok &= t.app->capturePNG(out / ("graphs-purchasingPower-" + tag + ".png"), scale);
+
+    // A comparison of two runs: the defaults made the baseline, then a run with 4 % inflation.
+    auto& sim = t.full->sim();
+    g.showThisPlot("salaryPrice");
+    sim.playClicked();
+    t.app->advanceUntil([&] { return !sim.isSimRunning(); }, 3000);
+    sim.compareWithThisRun();
+    sim.newValues["annualInflation"] = 4;
+    sim.applyNewValues();
+    sim.playClicked();
+    t.app->advanceUntil([&] { return !sim.isSimRunning(); }, 3000);
+    t.app->advance(20);
+    ok &= t.app->capturePNG(out / ("graphs-compare-" + tag + ".png"), scale);
     g.showThisPlot(app::graphManagerModule::kRunTableKey);
     t.app->advance(20);
     ok &= t.app->capturePNG(out / ("graphs-table-" + tag + ".png"), scale);

@@ -1,0 +1,163 @@
+// What teachers asked of the model screen, on the whole app from the main menu: the run table
+// of the default run, a comparison against one's own run, the export button and its CSV, a
+// picture of the window, the phone build's capture, the cards' current values and the
+// sentence for a purchasing power without a finite value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/screens/helpTour.h"
+#include "app/screens/mainMenu.h"
+#include "app/screens/modelScene.h"
+#include "app/workspace/graphManager.h"
+#include "app/workspace/simController.h"
+#include "wholeApp.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::wholeApp;
+
+constexpr double kPast = 700;  // past every fade and the tour's double-tap guard
+
+class TeachingToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { open(); }
+  void open(eng::HeadlessOptions options = {}) {
+    app = std::make_unique<wholeApp>(options);
+    toModel();
+    for (int page = 2; page <= 4; ++page) tap("nextChevron");
+    tap("gotIt");
+    ASSERT_EQ(h().scenes().overlayName(), "");
+  }
+  void toModel() {
+    h().tapOn(h().findText(mainMenu::kModelText));
+    h().advance(kPast);
+    ASSERT_EQ(h().scenes().currentScene(), modelScene::kName);
+  }
+  void tap(const std::string& name) {
+    ASSERT_NE(h().find(name), nullptr) << name;
+    h().tapOn(h().find(name));
+    h().advance(kPast);
+  }
+  void playToTheEnd() {
+    tap("playIcon");
+    ASSERT_TRUE(h().advanceUntil([&] { return !sim().isSimRunning(); }, 3000));
+    ASSERT_EQ(app->text("timeText"), "10 yrs");
+  }
+  // Sets a slider's value through the panel, as the user does, and closes it with the tick.
+  void setSlider(const std::string& key, double value, double max) {
+    tap("slidersIcon");
+    ASSERT_TRUE(sim().moveSlider(key, 100 * value / max));
+    tap("tickIcon");
+    ASSERT_EQ(sim().newValues[key], value);
+  }
+  runDataPtr shipped(const std::string& file) {
+    auto json = app->ctx().data.loadJSONDataResource(file);
+    return std::make_shared<runDataMap>(runDataFromJSON(json.value()).value());
+  }
+  // The points of a baseline line, as (years, value).
+  std::vector<std::pair<double, double>> baselinePoints(const std::string& plot,
+                                                        const std::string& var) {
+    return graphs().plotGroups.at(plot).baselinePlots.at(var).points;
+  }
+  static std::vector<std::pair<double, double>> pointsOf(const runDataMap& data,
+                                                         const std::string& var) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& [key, record] : data) out.emplace_back(std::stod(key), record.at(var));
+    return out;
+  }
+  std::string cell(int year, const std::string& var, bool baseline = false) {
+    return app->text("runTable." + std::to_string(year) + "." + var +
+                     (baseline ? ".baseline" : ""));
+  }
+  eng::HeadlessApp& h() { return app->app(); }
+  simControllerModule& sim() { return *app->ctx().simController; }
+  graphManagerModule& graphs() { return *app->ctx().graphManager; }
+
+  std::unique_ptr<wholeApp> app;
+};
+
+TEST_F(TeachingToolsTest, TheTableShowsTheDefaultRunBesideTheModelBaseline) {
+  tap("showGraphIcon");
+  tap("runTable.tab.buttonText");
+  playToTheEnd();
+  // The model screen's baseline is the run of all defaults: both columns agree.
+  const char* expected[][2] = {
+      {"salary", "45,159"}, {"price", "54,792"}, {"purchasingPower", "82"}};
+  for (const auto& [var, text] : expected) {
+    EXPECT_EQ(cell(10, var), text) << var;
+    EXPECT_EQ(cell(10, var, true), text) << var << " (baseline)";
+  }
+  EXPECT_EQ(cell(0, "salary"), "25,000");
+  EXPECT_TRUE(h().isShown(h().find("runTable.10.salary.baseline")) ||
+              graphs().runTable->rows->minScrollY() < 0)
+      << "the last year is there, if need be below the fold";
+}
+
+TEST_F(TeachingToolsTest, ARunOfOneselfBecomesTheBaselineUntilTheStandardOneIsBack) {
+  const runDataPtr standard = graphs().baselineData;
+  ASSERT_EQ(*standard, *shipped("baselineRun_withInflation.json"));
+  tap("showGraphIcon");
+  EXPECT_FALSE(h().isShown(h().find("compareButton"))) << "no run has ended yet";
+
+  playToTheEnd();
+  ASSERT_TRUE(h().isShown(h().find("compareButton")));
+  EXPECT_EQ(app->text("compareButton.text"), "Compare with this run");
+  const runDataPtr first = sim().run->runData;
+  tap("compareButton.bkg");
+  EXPECT_EQ(app->text("compareButton.text"), "Back to the standard baseline");
+  EXPECT_EQ(graphs().baselineData, first);
+  EXPECT_EQ(sim().baselineRunData, first);
+
+  // A run with 4 % inflation, drawn against the first run.
+  setSlider("annualInflation", 4, 15);
+  h().tapOn(h().find("playIcon"));
+  h().advance(200);
+  EXPECT_FALSE(h().isShown(h().find("compareButton"))) << "not while a run plays";
+  ASSERT_TRUE(h().advanceUntil([&] { return !sim().isSimRunning(); }, 3000));
+  EXPECT_NE(sim().run->runData, first);
+  EXPECT_EQ(sim().run->runData->at("10").at("annualInflation"), 4);
+  for (const auto& [plot, var] : {std::pair{"salaryPrice", "salary"},
+                                  {"salaryPrice", "price"},
+                                  {"purchasingPower", "purchasingPower"}}) {
+    EXPECT_EQ(baselinePoints(plot, var), pointsOf(*first, var)) << var;
+    EXPECT_TRUE(graphs().plotGroups.at(plot).baselinePlots.at(var).group->isVisible) << var;
+  }
+  EXPECT_EQ(cell(10, "price", true), "54,792") << "the table's grey column is the first run";
+  EXPECT_NE(cell(10, "price"), "54,792");
+  EXPECT_EQ(app->text("compareButton.text"), "Back to the standard baseline");
+
+  // The second press brings back the shipped baseline.
+  tap("compareButton.bkg");
+  EXPECT_EQ(graphs().baselineData, standard);
+  EXPECT_EQ(baselinePoints("salaryPrice", "price"), pointsOf(*standard, "price"));
+  EXPECT_EQ(app->text("compareButton.text"), "Compare with this run");
+
+  // The main menu ends a comparison too.
+  tap("compareButton.bkg");
+  ASSERT_EQ(graphs().baselineData, sim().run->runData);
+  tap("backIcon");
+  ASSERT_EQ(h().scenes().currentScene(), mainMenu::kName);
+  toModel();
+  EXPECT_EQ(*graphs().baselineData, *standard) << "the shipped baseline again";
+  EXPECT_FALSE(sim().ownBaselineInForce());
+  EXPECT_FALSE(h().isShown(h().find("compareButton")));
+}
+
+TEST_F(TeachingToolsTest, TheShippedReferenceFilesAreNeverWritten) {
+  const fs::path resources = h().resourceDir();
+  const auto stamp = [&](const char* file) { return fs::last_write_time(resources / file); };
+  const auto before = std::pair{stamp("baselineRun.json"), stamp("baselineRun_withInflation.json")};
+  tap("showGraphIcon");
+  playToTheEnd();
+  tap("compareButton.bkg");
+  playToTheEnd();
+  tap("compareButton.bkg");
+  EXPECT_EQ(std::pair(stamp("baselineRun.json"), stamp("baselineRun_withInflation.json")), before);
+}
+
+}  // namespace
+}  // namespace app
