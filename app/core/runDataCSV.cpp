@@ -31,8 +31,9 @@ std::string csvNumber(double v) {
   return {buf, end};
 }
 
-std::string runDataToCSV(const runDataMap& timeKeys, const std::vector<csvColumn>& columns) {
-  std::string text = "time";
+std::string runDataToCSV(const runDataMap& timeKeys, const std::vector<csvColumn>& columns,
+                         const std::string& timeTitle) {
+  std::string text = csvField(timeTitle);
   for (const csvColumn& c : columns) text += "," + csvField(c.title);
   text += "\n";
   for (const auto& [key, record] : timeKeys) {

@@ -19,10 +19,11 @@ struct csvColumn {
   std::string variable;
 };
 
-// The header "time" and the columns' titles, then one row for each time key of `timeKeys`:
-// the time key, then each column's value at that key, empty where its run has none. Titles with
-// commas, quotes or line breaks are quoted.
-std::string runDataToCSV(const runDataMap& timeKeys, const std::vector<csvColumn>& columns);
+// The header (timeTitle, then the columns' titles), then one row for each time key of
+// `timeKeys`: the time key, then each column's value at that key, empty where its run has none.
+// Titles with commas, quotes or line breaks are quoted.
+std::string runDataToCSV(const runDataMap& timeKeys, const std::vector<csvColumn>& columns,
+                         const std::string& timeTitle = "time");
 
 // The columns for every named variable of one run, titled by the variable's name.
 std::vector<csvColumn> csvColumnsOf(const runDataMap& data,

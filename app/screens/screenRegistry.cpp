@@ -6,6 +6,7 @@
 #include "app/screens/helpTour.h"
 #include "app/screens/mainMenu.h"
 #include "app/screens/modelScene.h"
+#include "app/screens/screenPicture.h"
 #include "app/shell/appContext.h"
 
 namespace app {
@@ -17,6 +18,7 @@ void registerScreens(appContext& ctx) {
   scenes.registerScene(modelScene::kName, [c] { return std::make_unique<modelScene>(*c); });
   helpTour::registerPages(ctx);
   escapeKey::install(ctx);
+  listenForUserFileRequests(ctx);
 }
 
 }  // namespace app

@@ -93,6 +93,13 @@ void onTapManagerModule::build() {
   infoText->anchorY = 0;  // its top edge on the line
   infoText->setFillColor({0, 0, 0, 0.7f});
 
+  eng::TextOptions now = info;
+  now.text = "";
+  valueNowText = eng::TextObject::create(body_.get(), now);
+  valueNowText->name = "valueNowText";
+  valueNowText->anchorY = 0;
+  valueNowText->setFillColor({13 / 255.0f, 140 / 255.0f, 175 / 255.0f, 1});  // the band's blue
+
   showHideText = eng::TextObject::create(body_.get(), ctx_.text(kFirstShowPlotText), W / 2, eqnY,
                                          eng::kSystemFont, 0.035f * W * arc);
   showHideText->name = "showHideText";
@@ -218,6 +225,9 @@ void onTapManagerModule::fillFrom(const onTapInfo& info) {
   eqnText->setText(info.eqnText);
   if (eqnText->width() > 0.9f * ctx_.W) eqnText->setFontSize(smallEqnSize());
   infoText->setText(info.infoText);
+  valueNowText->setText(valueNow ? valueNow(info.varKey) : "");
+  // One line below the description, however many lines that took.
+  valueNowText->y = infoText->y + infoText->height() + 0.03f * C_;
   showHideText->isVisible = info.isTableFn;
   plotImageKey = info.plotImageKey;
 }

@@ -29,6 +29,7 @@ struct onTapInfo {
   std::string infoText;
   bool isTableFn = false;
   std::string plotImageKey;  // base name of the plot image; empty unless isTableFn
+  std::string varKey;        // the variable the picture shows
 };
 
 class onTapManagerModule {
@@ -88,6 +89,12 @@ class onTapManagerModule {
 
   // Fills the texts from a picture's info, as a single tap does, without showing.
   void fillFrom(const onTapInfo& info);
+
+  // The card's last line (`valueNowText`), under the description: what valueNow gives for the
+  // variable, such as its value after the sliders where that differs from its default; empty
+  // (and no line) otherwise.
+  std::function<std::string(const std::string& varKey)> valueNow;
+  std::shared_ptr<eng::TextObject> valueNowText;
 
  private:
   void build();

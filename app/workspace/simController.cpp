@@ -2,14 +2,14 @@
 // slider panel in sliderPanel.cpp, the calls into the views in simControllerViews.cpp.
 #include "app/workspace/simController.h"
 
-#include "app/workspace/graphManager.h"
-
 #include <cmath>
 #include <utility>
 
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
 #include "app/shell/languageChoice.h"
+#include "app/workspace/graphManager.h"
+#include "app/workspace/onTapManager.h"
 #include "engine/base/Log.h"
 #include "engine/widgets/Theme.h"
 
@@ -48,6 +48,7 @@ simControllerModule::~simControllerModule() {
   }
   if (onTapInfoListener_ != 0) ctx_.engine.input().removeListener(onTapInfoListener_);
   if (ctx_.graphManager) ctx_.graphManager->onCompare = nullptr;
+  if (ctx_.onTapManager) ctx_.onTapManager->valueNow = nullptr;
 }
 
 void simControllerModule::start() {
@@ -103,6 +104,9 @@ void simControllerModule::start() {
   onTapInfoListener_ = ctx_.engine.input().addEventListener(
       kOnTapInfoEvent, [this](const nlohmann::json& payload) { onTapInfo(payload); });
   if (ctx_.graphManager) ctx_.graphManager->onCompare = [this] { onCompareTouch(); };
+  if (ctx_.onTapManager) {
+    ctx_.onTapManager->valueNow = [this](const std::string& key) { return valueNowLine(key); };
+  }
 }
 
 std::string simControllerModule::singularUnit() const {

@@ -66,9 +66,16 @@ class simControllerModule {
   static constexpr double kGraphButtonDelayMs = 550;
   static constexpr double kCaptureDelayMs = 10;
   static constexpr double kCaptureRestoreMs = 100;
+  static constexpr double kCaptureFlashMs = 300;
+  // Catalogue ids: the capture's toasts and the info card's extra line.
+  static constexpr const char* kCaptureSavedText = "capture.saved";
+  static constexpr const char* kCaptureFailedText = "capture.failed";
+  static constexpr const char* kValueNowText = "card.valueNow";
   static constexpr const char* kSimEvent = "simEvent";
   static constexpr const char* kOnTapInfoEvent = "onTapInfoEvent";
   static constexpr const char* kHelpScene = "helpScenes.scene1";
+  // Raised by the export button; the screens answer it with the run export (as Ctrl+E does).
+  static constexpr const char* kExportEvent = "exportRunEvent";
 
   // Loads the inflation model and publishes it as `theModel`, selects the light widget theme
   // and makes the run module. The views (diagram, graphs, info card) are loaded after this and
@@ -115,6 +122,9 @@ class simControllerModule {
   // Shows the button with the text for the state, or hides it: shown outside the story while
   // no playback runs, after a run that has ended or while the own baseline is in force.
   void updateCompareButton();
+  // The info card's extra line for a variable of the slider panel whose new value differs
+  // from its default: "Value now: 4 %/year" (the diagram's number format, the panel's unit).
+  std::string valueNowLine(const std::string& variableKey) const;
 
   // Handlers of the two graph buttons; they act on phase "ended". Screens close the graphs
   // with hideGraph and an event of phase "ended".
@@ -136,9 +146,10 @@ class simControllerModule {
   void showHelpUIButton(bool show);  // the "?" with its touch area
   void showGraphUIButton(bool show);
   void hideGraphUIButton(bool show);
-  void showCameraUIButton(bool show);  // stays hidden on a browser build
-  void setCameraUIAlpha(float alpha);  // 0 on a browser build
-  void setInactive(bool inactive);     // the touch blockers take every touch on the two rows
+  // The capture button; on a browser or desktop build the export button in its place.
+  void showCameraUIButton(bool show);
+  void setCameraUIAlpha(float alpha);
+  void setInactive(bool inactive);  // the touch blockers take every touch on the two rows
 
   // Touch handlers of the controls (phase "ended"); also what a screen can call directly.
   void onPlayTouch();
@@ -146,6 +157,9 @@ class simControllerModule {
   void onResetTouch();
   void onSlidersTouch();
   void onCaptureTouch();
+  void onExportTouch();  // raises kExportEvent
+  // The phone build's sign that a capture was taken: a brief flash, then a toast.
+  void flashAfterCapture(bool saved);
   void onHelpTouch();
 
   // The slider panel.
@@ -190,6 +204,7 @@ class simControllerModule {
   std::shared_ptr<eng::DisplayObject> showGraphIcon;
   std::shared_ptr<eng::DisplayObject> showHideIcon;  // the hide-graphs button
   std::shared_ptr<eng::DisplayObject> cameraIcon;    // null on a browser build
+  std::shared_ptr<eng::DisplayObject> exportIcon;    // the browser build's, in the capture's place
   std::shared_ptr<eng::TextObject> helpIcon;
   std::shared_ptr<eng::RectShape> touchBlocker1;
   std::shared_ptr<eng::RectShape> touchBlocker2;
@@ -234,6 +249,8 @@ class simControllerModule {
   void buildSliderPanel();
   void drawSliderRow(eng::TableRowEvent& event);
   void setShown(const std::shared_ptr<eng::DisplayObject>& control, bool show);
+  // The control at the bottom row's right: the capture button, or the export button.
+  const std::shared_ptr<eng::DisplayObject>& cornerControl() const;
   void placeControl(const std::shared_ptr<eng::DisplayObject>& control, float x, float y);
   void raiseSimEvent(const nlohmann::json& params);
   void onTapInfo(const nlohmann::json& payload);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/shell/appContext.h"
+#include "app/shell/toast.h"
 #include "app/workspace/simController.h"
 #include "engine/base/Log.h"
 
@@ -96,6 +97,8 @@ void simControllerModule::buildControls() {
 
   if (!ctx_.isChromeBuild) {
     cameraIcon = icon("cameraIcon", 0.93f * W, bottomY, 1.2f, &simControllerModule::onCaptureTouch);
+  } else {
+    exportIcon = icon("exportIcon", 0.93f * W, bottomY, 1.2f, &simControllerModule::onExportTouch);
   }
 
   eng::TextOptions helpOptions;
@@ -176,14 +179,14 @@ void simControllerModule::showHelpUIButton(bool show) { setShown(helpIcon, show)
 void simControllerModule::showGraphUIButton(bool show) { setShown(showGraphIcon, show); }
 void simControllerModule::hideGraphUIButton(bool show) { setShown(showHideIcon, show); }
 
-void simControllerModule::showCameraUIButton(bool show) {
-  if (ctx_.isChromeBuild || !cameraIcon) return;
-  setShown(cameraIcon, show);
+const std::shared_ptr<eng::DisplayObject>& simControllerModule::cornerControl() const {
+  return ctx_.isChromeBuild ? exportIcon : cameraIcon;
 }
 
+void simControllerModule::showCameraUIButton(bool show) { setShown(cornerControl(), show); }
+
 void simControllerModule::setCameraUIAlpha(float alpha) {
-  if (!cameraIcon) return;
-  cameraIcon->alpha = ctx_.isChromeBuild ? 0 : alpha;
+  if (cornerControl()) cornerControl()->alpha = alpha;
 }
 
 void simControllerModule::setInactive(bool inactive) {
@@ -241,7 +244,7 @@ void simControllerModule::showGraph(const eng::TouchEvent& event) {
   if (graphOpen_ || graphsShown()) return;
   graphOpen_ = true;
   setShown(showGraphIcon, false);
-  setShown(cameraIcon, false);
+  setShown(cornerControl(), false);
   graphsShow();
   diagramGraphShown();
   cancelTimer(graphButtonTimer_);
@@ -250,10 +253,10 @@ void simControllerModule::showGraph(const eng::TouchEvent& event) {
     // An info card opened meanwhile keeps the button hidden until it closes.
     if (!cardShown_) hideGraphUIButton(true);
     if (showHideIcon) {
-      placeControl(cameraIcon, 0.93f * ctx_.W,
+      placeControl(cornerControl(), 0.93f * ctx_.W,
                    showHideIcon->y - kRaisedCameraShare * ctx_.W * ctx_.ARCorrection());
     }
-    if (!ctx_.isChromeBuild) setShown(cameraIcon, true);
+    setShown(cornerControl(), true);
   });
   raiseSimEvent({{"graphShown", true}});
 }
@@ -272,9 +275,10 @@ void simControllerModule::hideGraph(const eng::TouchEvent& event) {
   const bool stepPending = graphButtonTimer_ != 0;
   cancelTimer(graphButtonTimer_);
   setShown(showGraphIcon, true);
-  placeControl(cameraIcon, 0.93f * ctx_.W, ctx_.H - kTopRowShare * ctx_.W * ctx_.ARCorrection());
+  placeControl(cornerControl(), 0.93f * ctx_.W,
+               ctx_.H - kTopRowShare * ctx_.W * ctx_.ARCorrection());
   // The step that would have brought the capture button back is gone; bring it back here.
-  if (stepPending && !ctx_.isChromeBuild) setShown(cameraIcon, true);
+  if (stepPending) setShown(cornerControl(), true);
   setShown(showHideIcon, false);
   graphsHide();
   diagramGraphHidden();
@@ -295,7 +299,7 @@ void simControllerModule::onCaptureTouch() {
   }
   captureTimer_ = ctx_.engine.timers().after(kCaptureDelayMs, [this] {
     captureTimer_ = 0;
-    ctx_.engine.services().captureScreen();
+    flashAfterCapture(ctx_.engine.services().captureScreen().has_value());
   });
   restoreTimer_ = ctx_.engine.timers().after(kCaptureRestoreMs, [this] {
     restoreTimer_ = 0;
@@ -307,6 +311,32 @@ void simControllerModule::onCaptureTouch() {
     }
     hiddenForCapture_.clear();
   });
+}
+
+void simControllerModule::flashAfterCapture(bool saved) {
+  // A white flash over everything, taken after the picture, then the toast saying where it
+  // went (or that it did not).
+  auto flash = eng::RectShape::create(&ctx_.engine.stage(), ctx_.W / 2, ctx_.H / 2, ctx_.W, ctx_.H);
+  flash->name = "captureFlash";
+  flash->alpha = 0.8f;
+  flash->toFront();
+  eng::TransitionOptions o;
+  o.time = kCaptureFlashMs;
+  o.alpha = 0;
+  std::weak_ptr<eng::RectShape> held = flash;
+  o.onComplete = [this, held, saved] {
+    if (auto f = held.lock()) f->removeSelf();
+    showToast(ctx_, ctx_.text(saved ? kCaptureSavedText : kCaptureFailedText));
+  };
+  ctx_.engine.transitions().to(flash, o);
+  // Should the app's transitions be stopped meanwhile, the flash still goes.
+  ctx_.engine.timers().after(2 * kCaptureFlashMs, [held] {
+    if (auto f = held.lock()) f->removeSelf();
+  });
+}
+
+void simControllerModule::onExportTouch() {
+  ctx_.engine.input().dispatchEvent(kExportEvent, {{"name", kExportEvent}});
 }
 
 void simControllerModule::onHelpTouch() {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/shell/appContext.h"
+#include "app/workspace/diagramNumberFormat.h"
 #include "app/workspace/formatSliderValue.h"
 #include "app/workspace/simController.h"
 #include "engine/base/Log.h"
@@ -236,6 +237,20 @@ void simControllerModule::onTickTouch() {
                    {"newValues", newValues},
                    {"defaultValues", defaultValues}});
   }
+}
+
+std::string simControllerModule::valueNowLine(const std::string& variableKey) const {
+  auto now = newValues.find(variableKey);
+  auto byDefault = defaultValues.find(variableKey);
+  if (now == newValues.end() || byDefault == defaultValues.end()) return "";
+  if (now->second == byDefault->second) return "";
+  for (const sliderRow& row : sliderRows()) {
+    if (row.variableKey == variableKey) {
+      return ctx_.texts.format(kValueNowText, {{"value", diagramNumberFormat(now->second)},
+                                               {"unit", ctx_.text(row.unitName)}});
+    }
+  }
+  return "";
 }
 
 void simControllerModule::onSliderResetTouch() {

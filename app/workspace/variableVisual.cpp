@@ -84,7 +84,9 @@ std::shared_ptr<variableVisual> variableVisual::create(appContext& ctx, eng::Gro
   v->onTapInfo = {layoutText(ctx, v->visualKey, "titleText", v->layoutCardTitle_),
                   layoutText(ctx, v->visualKey, "eqnText", v->layoutEquation_),
                   layoutText(ctx, v->visualKey, "infoText", v->layoutInfo_),
-                  le::flag(entry, "isTableFn"), le::text(entry, "plotImageKey")};
+                  le::flag(entry, "isTableFn"),
+                  le::text(entry, "plotImageKey"),
+                  v->visualKey};
 
   const float fontSize = le::number(entry, "fontSize", ctx.W * 0.1f);
   const float labelScale = le::number(entry, "fontScale", 1) * 0.5f;

@@ -54,6 +54,12 @@ class SystemServices {
                              const std::string& /*mediaType*/) {
     return false;
   }
+  // Writes what the window shows (its content, at the window's pixels) as a PNG at `file`,
+  // replacing it atomically; false where there is no window or the write failed.
+  virtual bool saveWindowPicture(const std::filesystem::path& file) {
+    (void)file;
+    return false;
+  }
 
   // Folder for the user's files (read and write) and the read-only shipped resources.
   virtual std::filesystem::path documentsDir() const = 0;
@@ -82,7 +88,11 @@ class RecordingServices : public SystemServices {
   void hideStatusBar() override { statusBarHidden = true; }
   std::optional<std::filesystem::path> captureScreen() override {
     ++screenCaptures;
-    return std::nullopt;
+    return capturedFile;
+  }
+  bool saveWindowPicture(const std::filesystem::path& file) override {
+    ++windowPictures;
+    return windowPictureWriter && windowPictureWriter(file);
   }
   bool offerDownload(const std::filesystem::path& file, const std::string& mediaType) override {
     downloads.push_back({file, mediaType});
@@ -108,6 +118,11 @@ class RecordingServices : public SystemServices {
     std::string mediaType;
   };
   std::vector<download> downloads;
+  int windowPictures = 0;
+  // What a capture reports as written (nothing: the capture failed).
+  std::optional<std::filesystem::path> capturedFile;
+  // Writes the window's picture; the headless harness renders its stage.
+  std::function<bool(const std::filesystem::path&)> windowPictureWriter;
 
  private:
   std::filesystem::path documents_;

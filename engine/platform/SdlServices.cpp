@@ -155,6 +155,18 @@ std::optional<fs::path> SdlServices::captureScreen() {
   return file;
 }
 
+bool SdlServices::saveWindowPicture(const fs::path& file) {
+  if (!grabber_) return false;
+  SDL_Surface* frame = grabber_();
+  if (frame == nullptr) {
+    logLine(std::string("saveWindowPicture: could not read the window: ") + SDL_GetError());
+    return false;
+  }
+  const bool saved = savePNGAtomically(frame, file);
+  SDL_FreeSurface(frame);
+  return saved;
+}
+
 void SdlServices::finishCaptures() {
   std::vector<std::future<void>> pending;
   {

@@ -74,6 +74,8 @@ class SdlServices : public SystemServices {
   // Reads the frame now and returns the file it will be written to; the writing runs beside
   // the UI thread, and a failure is logged there.
   std::optional<std::filesystem::path> captureScreen() override;
+  // On the UI thread, so that the file is whole when this returns.
+  bool saveWindowPicture(const std::filesystem::path& file) override;
   void finishCaptures();  // waits until every capture is on disk (or has failed)
   bool offerDownload(const std::filesystem::path& file, const std::string& mediaType) override;
   std::filesystem::path documentsDir() const override { return settings_.documents; }

@@ -53,6 +53,10 @@ HeadlessApp::HeadlessApp(const AppEntry& entry, const HeadlessOptions& options) 
   services_->env = options.environment;
   services_->store = options.store;
   engine_ = std::make_unique<Engine>(EngineConfig{options.width, options.height, services_.get()});
+  // The harness's window is its content at one pixel per unit.
+  services_->windowPictureWriter = [this](const std::filesystem::path& file) {
+    return capturePNG(file, 1);
+  };
   if (entry) entry(*engine_);
 }
 

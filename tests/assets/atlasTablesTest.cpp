@@ -21,7 +21,7 @@ struct AtlasCase {
   size_t frames;
 };
 const AtlasCase kAtlases[] = {
-    {"iconsData", "images/icons", 410, 246, 15},
+    {"iconsData", "images/icons", 410, 328, 16},
     {"modelVisualsDataA", "images/modelVisualsA", 446, 243, 6},
     {"modelArrowsData", "images/modelArrows", 241, 473, 8},
 };
@@ -138,6 +138,7 @@ TEST_F(AtlasTables, UntrimmedSizesAt800) {
       {"iconsData", "cameraIcon", 80, 80},
       {"iconsData", "chevron", 50, 80},
       {"iconsData", "exitIcon", 80, 80},
+      {"iconsData", "exportIcon", 80, 80},
       {"iconsData", "helpIcon", 80, 80},
       {"iconsData", "infoIcon", 80, 80},
       {"iconsData", "pauseIcon", 80, 80},
@@ -245,7 +246,7 @@ TEST_F(AtlasTables, NameNotInTheTableGivesNoNumber) {
   EXPECT_FALSE(icons.getFrameIndex("BackIcon").has_value());     // case matters for lookup
   EXPECT_FALSE(icons.getFrameIndex("").has_value());
   EXPECT_EQ(icons.frame(0), nullptr);
-  EXPECT_EQ(icons.frame(16), nullptr);
+  EXPECT_EQ(icons.frame(17), nullptr);
 }
 
 TEST_F(AtlasTables, ImagesHaveTheirTablesSizes) {

@@ -146,10 +146,14 @@ std::vector<fs::path> exports(const fs::path& dir) {
 
 TEST_F(ModelKeysTest, CtrlEWritesTheRunAndTheBaselineAsCSVWithAToast) {
   finishTour();
+  // Titles for a spreadsheet reader, with units; those with a comma are quoted.
   const std::string baselineHeader =
-      "dt (baseline),salaryIncrease (baseline),salary (baseline),priceIncrease (baseline),"
-      "price (baseline),annualRaise (baseline),annualInflation (baseline),"
-      "purchasingPower (baseline),unitTime (baseline)";
+      R"x("Salary, baseline ($ per year)","Price, baseline ($ per year)",)x"
+      R"x("Purchasing power, baseline (%)","Annual raise, baseline (% per year)",)x"
+      R"x("Annual inflation, baseline (% per year)",)x"
+      R"x("Salary increase, baseline ($ per year, each year)",)x"
+      R"x("Price increase, baseline ($ per year, each year)",)x"
+      R"x("Time step, baseline (years)","Time unit, baseline (years)")x";
 
   // No run yet: the baseline alone.
   press("e", {.ctrl = true}, 100);
@@ -160,10 +164,12 @@ TEST_F(ModelKeysTest, CtrlEWritesTheRunAndTheBaselineAsCSVWithAToast) {
       << files[0];
   std::vector<std::string> baseOnly = lines(files[0]);
   ASSERT_EQ(baseOnly.size(), 42u);
-  EXPECT_EQ(baseOnly[0], "time," + baselineHeader);
-  EXPECT_EQ(baseOnly[1], "0,0.25,1500,25000,2000,25000,6,8,99.51,1") << "shipped run, inflation 8";
+  EXPECT_EQ(baseOnly[0], "Year," + baselineHeader);
+  EXPECT_EQ(baseOnly[1], "0,25000,25000,99.51,6,8,1500,2000,0.25,1") << "shipped run, inflation 8";
   EXPECT_TRUE(h().isShown(h().find("exportToast")));
-  EXPECT_EQ(app->text("exportToast.text"), files[0].filename().string());
+  EXPECT_EQ(app->text("exportToast.text"),
+            "Saved " + files[0].filename().string() + "\nin " + h().documentsDir().string())
+      << "the toast names the file and its folder";
   ASSERT_EQ(h().services().downloads.size(), 1u) << "the written file is offered as a download";
   EXPECT_EQ(h().services().downloads[0].file, files[0]);
   EXPECT_EQ(h().services().downloads[0].mediaType, "text/csv");
@@ -184,10 +190,20 @@ TEST_F(ModelKeysTest, CtrlEWritesTheRunAndTheBaselineAsCSVWithAToast) {
     if (lines(f)[0] != baseOnly[0]) withRun = lines(f);
   }
   ASSERT_EQ(withRun.size(), 42u);
+  // Each variable's column, then its baseline's.
   EXPECT_EQ(withRun[0],
-            "time,dt,salaryIncrease,salary,priceIncrease,price,annualRaise,annualInflation,"
-            "purchasingPower,unitTime," +
-                baselineHeader);
+            R"x(Year,Salary ($ per year),"Salary, baseline ($ per year)",Price ($ per year),)x"
+            R"x("Price, baseline ($ per year)",Purchasing power (%),)x"
+            R"x("Purchasing power, baseline (%)",Annual raise (% per year),)x"
+            R"x("Annual raise, baseline (% per year)",Annual inflation (% per year),)x"
+            R"x("Annual inflation, baseline (% per year)",)x"
+            R"x("Salary increase ($ per year, each year)",)x"
+            R"x("Salary increase, baseline ($ per year, each year)",)x"
+            R"x("Price increase ($ per year, each year)",)x"
+            R"x("Price increase, baseline ($ per year, each year)",Time step (years),)x"
+            R"x("Time step, baseline (years)",Time unit (years),"Time unit, baseline (years)")x");
+  EXPECT_EQ(withRun[1], "0,25000,25000,0,25000,inf,99.51,6,6,8,8,1500,1500,0,2000,0.25,0.25,1,1")
+      << withRun[1];
   EXPECT_NE(withRun[41].find(",inf,"), std::string::npos) << withRun[41];
   EXPECT_EQ(withRun[41].rfind("10,", 0), 0u) << withRun[41];
   for (const auto& e : fs::directory_iterator(h().documentsDir())) {
@@ -211,6 +227,8 @@ TEST_F(ModelKeysTest, AnExportThatCannotBeWrittenSaysSo) {
   std::ofstream(docs) << "a file where the folder should be";
   press("e", {.ctrl = true}, 100);
   EXPECT_EQ(app->text("exportToast.text").rfind("Could not save run-", 0), 0u)
+      << app->text("exportToast.text");
+  EXPECT_NE(app->text("exportToast.text").find("\nin " + docs.string()), std::string::npos)
       << app->text("exportToast.text");
   EXPECT_TRUE(h().log().contains("run export: could not write "));
   EXPECT_TRUE(h().services().downloads.empty()) << "nothing to download";

@@ -11,6 +11,7 @@
 #include "app/screens/mainMenu.h"
 #include "app/screens/modelScene.h"
 #include "app/workspace/graphManager.h"
+#include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
 #include "wholeApp.h"
 
@@ -157,6 +158,134 @@ TEST_F(TeachingToolsTest, TheShippedReferenceFilesAreNeverWritten) {
   playToTheEnd();
   tap("compareButton.bkg");
   EXPECT_EQ(std::pair(stamp("baselineRun.json"), stamp("baselineRun_withInflation.json")), before);
+}
+
+std::vector<fs::path> filesWith(const fs::path& dir, const std::string& extension) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() == extension) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> pngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto big = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  return {big(16), big(20)};
+}
+
+TEST_F(TeachingToolsTest, TheExportButtonStandsInTheCapturesPlaceAndExportsAsCtrlEDoes) {
+  ASSERT_EQ(sim().cameraIcon, nullptr) << "the desktop build has no capture";
+  ASSERT_NE(sim().exportIcon, nullptr);
+  EXPECT_TRUE(h().isShown(sim().exportIcon.get()));
+  EXPECT_FLOAT_EQ(sim().exportIcon->x, 0.93f * 1080);
+  EXPECT_FLOAT_EQ(sim().exportIcon->y, 1920 - 0.08f * 1080) << "the bottom row's right end";
+
+  playToTheEnd();
+  tap("exportIcon");
+  std::vector<fs::path> files = filesWith(h().documentsDir(), ".csv");
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream in(files[0]);
+  std::string header;
+  std::string year0;
+  std::getline(in, header);
+  std::getline(in, year0);
+  EXPECT_EQ(header.rfind("Year,Salary ($ per year),\"Salary, baseline ($ per year)\",", 0), 0u)
+      << header;
+  EXPECT_EQ(year0.rfind("0,25000,25000,", 0), 0u) << year0;
+  EXPECT_EQ(app->text("exportToast.text"),
+            "Saved " + files[0].filename().string() + "\nin " + h().documentsDir().string());
+
+  // It moves with the graphs as the capture button does.
+  tap("showGraphIcon");
+  EXPECT_TRUE(h().isShown(sim().exportIcon.get()));
+  EXPECT_LT(sim().exportIcon->y, sim().showHideIcon->y) << "above the hide-graphs button";
+  tap("showHideIcon");
+  EXPECT_FLOAT_EQ(sim().exportIcon->y, 1920 - 0.08f * 1080);
+}
+
+TEST_F(TeachingToolsTest, CtrlSSavesAPictureOfTheWindowWithAToast) {
+  h().pressKey("s", {.ctrl = true});
+  h().advance(100);
+  std::vector<fs::path> files = filesWith(h().documentsDir(), ".png");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(pngSize(files[0]), std::pair(1080, 1920)) << "the window's size";
+  EXPECT_EQ(files[0].filename().string().rfind("screen-", 0), 0u) << files[0];
+  EXPECT_EQ(app->text("exportToast.text"),
+            "Saved " + files[0].filename().string() + "\nin " + h().documentsDir().string());
+  h().pressKey("s");
+  h().advance(100);
+  EXPECT_EQ(filesWith(h().documentsDir(), ".png").size(), 1u) << "S alone saves nothing";
+
+  // On the main menu too.
+  tap("backIcon");
+  h().pressKey("s", {.ctrl = true});
+  h().advance(100);
+  EXPECT_EQ(filesWith(h().documentsDir(), ".png").size(), 2u);
+}
+
+TEST_F(TeachingToolsTest, ThePhoneBuildsCaptureFlashesAndSaysWhereThePictureWent) {
+  open({.environment = "simulator"});
+  ASSERT_NE(sim().cameraIcon, nullptr);
+  EXPECT_EQ(sim().exportIcon, nullptr) << "the phone build captures instead";
+  h().services().capturedFile = "/pictures/Capture.png";
+  h().tapOn(sim().cameraIcon.get());
+  h().advance(50);
+  ASSERT_EQ(h().services().screenCaptures, 1);
+  ASSERT_TRUE(h().isShown(h().find("captureFlash"))) << "a flash once the picture is taken";
+  EXPECT_EQ(h().find("exportToast"), nullptr) << "the toast comes as the flash ends";
+  h().advance(simControllerModule::kCaptureFlashMs);
+  EXPECT_EQ(h().find("captureFlash"), nullptr);
+  EXPECT_EQ(app->text("exportToast.text"), "Saved to Pictures");
+
+  h().advance(3000);
+  h().services().capturedFile.reset();  // the capture failed
+  h().tapOn(sim().cameraIcon.get());
+  h().advance(50 + simControllerModule::kCaptureFlashMs);
+  EXPECT_EQ(app->text("exportToast.text"), "Could not save the picture");
+}
+
+TEST_F(TeachingToolsTest, ACardAddsTheValueNowWhenTheSlidersChangedIt) {
+  auto card = [&](const std::string& key) {
+    h().tapOn(h().find(key + ".image"));
+    h().advance(kPast);
+    const std::string line = app->text("valueNowText");
+    app->ctx().onTapManager->hide();
+    h().advance(kPast);
+    return line;
+  };
+  EXPECT_EQ(card("annualInflation"), "") << "at the default, no extra line";
+  setSlider("annualInflation", 4, 15);
+  setSlider("salary", 30000, 100000);
+  EXPECT_EQ(card("annualInflation"), "Value now: 4 %/year");
+  EXPECT_EQ(card("salary"), "Value now: 30,000 $");
+  EXPECT_EQ(card("price"), "") << "left at its default";
+  EXPECT_EQ(card("purchasingPower"), "") << "no slider sets it";
+
+  const auto& cardParts = *app->ctx().onTapManager;
+  h().tapOn(h().find("salary.image"));
+  h().advance(kPast);
+  EXPECT_TRUE(h().isShown(cardParts.valueNowText.get()));
+  EXPECT_GT(cardParts.valueNowText->contentBounds().yMin, cardParts.infoText->contentBounds().yMax)
+      << "below the description";
+  EXPECT_LT(cardParts.valueNowText->contentBounds().yMax, 1920) << "on the card";
+}
+
+TEST_F(TeachingToolsTest, APriceOfZeroIsSaidInWordsOnThePurchasingPowerPlot) {
+  setSlider("price", 0, 100000);
+  tap("showGraphIcon");
+  tap("purchasingPower.tab.buttonText");
+  playToTheEnd();
+  EXPECT_TRUE(h().isShown(h().find("purchasingPower.noValueText")));
+  EXPECT_EQ(app->text("purchasingPower.noValueText"),
+            "With a price of 0, purchasing power has no finite value.");
+  EXPECT_EQ(app->text("purchasingPower.valueText"), "∞") << "the diagram keeps its infinity";
 }
 
 }  // namespace

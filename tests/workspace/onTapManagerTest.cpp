@@ -169,12 +169,12 @@ TEST(InfoCardTest, NothingOpensWhileNotAllowedOrWhileTheEditorIsOn) {
 TEST(InfoCardTest, WideEquationsAreShownAtTheSmallerSize) {
   workspaceView v(phoneBuild());
   onTapManagerModule& card = v.card();
-  card.fillFrom({"T", "= short", "i", false, ""});
+  card.fillFrom({"T", "= short", "i", false, "", ""});
   EXPECT_FLOAT_EQ(card.eqnText->fontSize(), card.eqnSize());
   const std::string wide = "= " + std::string(120, 'W');
-  card.fillFrom({"T", wide, "i", false, ""});
+  card.fillFrom({"T", wide, "i", false, "", ""});
   EXPECT_FLOAT_EQ(card.eqnText->fontSize(), card.smallEqnSize());
-  card.fillFrom({"T", "= short again", "i", false, ""});
+  card.fillFrom({"T", "= short again", "i", false, "", ""});
   EXPECT_FLOAT_EQ(card.eqnText->fontSize(), card.eqnSize()) << "each fill starts at normal size";
 }
 
