@@ -99,7 +99,8 @@ TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
   std::ifstream in(*written);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header.rfind("time,dt,salaryIncrease,salary,", 0), 0u) << header;
+  EXPECT_EQ(header.rfind(R"x(Year,Salary ($ per year),"Salary, baseline ($ per year)",)x", 0), 0u)
+      << header;
   app.stop();
 }
 
