@@ -62,8 +62,8 @@ void simControllerModule::updateCompareButton() {
   }
   const bool own = ownBaselineInForce();
   const bool shown = !inStory && !running && playTimer_ == 0 && (own || runEnded_);
-  graphs->showCompareButton(
-      shown, own ? graphTexts::kBackToStandardBaseline : graphTexts::kCompareWithThisRun);
+  graphs->showCompareButton(shown, ctx_.text(own ? graphTexts::kBackToStandardBaseline
+                                                 : graphTexts::kCompareWithThisRun));
 }
 
 }  // namespace app

@@ -34,7 +34,7 @@ class TeachingToolsTest : public ::testing::Test {
     ASSERT_EQ(h().scenes().overlayName(), "");
   }
   void toModel() {
-    h().tapOn(h().findText(mainMenu::kModelText));
+    h().tapOn(h().findText("the Model"));
     h().advance(kPast);
     ASSERT_EQ(h().scenes().currentScene(), modelScene::kName);
   }
