@@ -53,8 +53,8 @@ std::optional<fs::path> saveForUser(appContext& ctx, const std::string& prefix,
   // A download goes where the browser puts downloads: the page's own folder is no news to the
   // user then.
   const bool downloaded = ctx.engine.services().offerDownload(dir / name, mediaType);
-  const std::string saved = ctx.texts.format("file.saved", {{"file", name}});
-  showToast(ctx, downloaded ? saved : saved + "\n" + folderLine);
+  const std::string savedLine = ctx.texts.format("file.saved", {{"file", name}});
+  showToast(ctx, downloaded ? savedLine : savedLine + "\n" + folderLine);
   return dir / name;
 }
 

@@ -219,15 +219,24 @@ TEST_F(TeachingToolsTest, CtrlSSavesAPictureOfTheWindowWithAToast) {
   EXPECT_EQ(files[0].filename().string().rfind("screen-", 0), 0u) << files[0];
   EXPECT_EQ(app->text("exportToast.text"),
             "Saved " + files[0].filename().string() + "\nin " + h().documentsDir().string());
+  ASSERT_EQ(h().services().downloads.size(), 1u);
+  EXPECT_EQ(h().services().downloads[0].mediaType, "image/png") << "a browser downloads it";
   h().pressKey("s");
   h().advance(100);
   EXPECT_EQ(filesWith(h().documentsDir(), ".png").size(), 1u) << "S alone saves nothing";
+
+  // Where the platform takes downloads, the page's folder goes unsaid.
+  h().services().offersDownloads = true;
+  h().pressKey("s", {.ctrl = true});
+  h().advance(100);
+  EXPECT_EQ(app->text("exportToast.text").find('\n'), std::string::npos)
+      << app->text("exportToast.text");
 
   // On the main menu too.
   tap("backIcon");
   h().pressKey("s", {.ctrl = true});
   h().advance(100);
-  EXPECT_EQ(filesWith(h().documentsDir(), ".png").size(), 2u);
+  EXPECT_EQ(filesWith(h().documentsDir(), ".png").size(), 3u);
 }
 
 TEST_F(TeachingToolsTest, ThePhoneBuildsCaptureFlashesAndSaysWhereThePictureWent) {
