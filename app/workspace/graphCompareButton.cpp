@@ -2,6 +2,7 @@
 // tab, right-aligned. Over the plots it sits in the legend row right of the last legend; over the
 // table, in the caption row right of the caption. What it does is the controller's (onCompare).
 #include <algorithm>
+#include <cmath>
 
 #include "app/shell/appContext.h"
 #include "app/workspace/graphManager.h"
@@ -83,7 +84,11 @@ void graphManagerModule::placeCompareButton() {
   const float room = std::max(right - left - 2 * padX, 0.1f * u);
   // One line when it fits, else wrapped at the room there is.
   compareText->setWrapWidth(0);
-  if (compareText->width() > room) compareText->setWrapWidth(room);
+  if (compareText->width() > room) {
+    compareText->setWrapWidth(room);
+    // Narrowed to its widest line, so that the text's own box is the one drawn around it.
+    compareText->setWrapWidth(std::ceil(compareText->layout().width) + 1);
+  }
   const float width = compareText->layout().width + 2 * padX;
   const float height = compareText->height() + 2 * padY;
   compareBkg->setSize(width, height);

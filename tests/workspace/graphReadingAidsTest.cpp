@@ -126,6 +126,8 @@ TEST(graphReadingAids, AxisLabelsAreClearOfEveryOtherTextAtEachSize) {
     g.showThisPlot(graphManagerModule::kRunTableKey);
     expectClear(t, {g.compareText.get()}, size + " table");
     const eng::Bounds panel = g.graphInfra.background->contentBounds();
+    const eng::Bounds text = g.compareText->contentBounds();
+    EXPECT_TRUE(text.xMin >= panel.xMin && text.xMax <= panel.xMax) << size << ": its text too";
     const eng::Bounds button = g.compareBkg->contentBounds();
     EXPECT_TRUE(button.xMin >= panel.xMin && button.xMax <= panel.xMax && button.yMin >= panel.yMin)
         << size << ": the button lies inside the panel";
