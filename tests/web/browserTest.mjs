@@ -124,7 +124,7 @@ test('Ctrl+E downloads the run as a CSV file', async () => {
   const download = await downloaded;
   assert.match(download.suggestedFilename(), /^run-\d{8}-\d{6}(-\d+)?\.csv$/);
   const lines = readFileSync(await download.path(), 'utf8').split('\n');
-  assert.ok(lines[0].startsWith('time,dt,salaryIncrease,salary,'), lines[0]);
+  assert.ok(lines[0].startsWith('Year,Salary ($ per year),'), lines[0]);
   assert.equal(lines.length, 43, 'a header, 41 rows and the last line\'s end');
 });
 
