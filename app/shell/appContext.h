@@ -64,12 +64,14 @@ class appContext {
   bool isChromeBuild = false;
   // The workspace's shared views, one each for the whole app. The controller's loader fills
   // them at start-up in the order the workspace states; empty until then.
-  std::shared_ptr<simControllerModule> simController;
   std::shared_ptr<visualManagerModule> visualManager;
   std::shared_ptr<app::zoomModule> zoomModule;
   std::shared_ptr<onTapManagerModule> onTapManager;
   std::shared_ptr<graphManagerModule> graphManager;
   std::shared_ptr<visualEditorModule> visualEditor;
+  // Declared last so it goes first: its destructor unhooks itself from the graph manager and
+  // the info cards, which must still be there.
+  std::shared_ptr<simControllerModule> simController;
 
   // When set, the tree is written to this file each time a screen has appeared and every
   // kDebugTreeMs while the app runs (a developer option of the launcher).
