@@ -1,5 +1,5 @@
-// The whole app in a real window (run under Xvfb with a screen taller than 1920 pixels, see the
-// README):
+// The whole app in a real window (run under Xvfb with a screen taller than 1920 pixels, see
+// docs/performance.md):
 // - the quotation screen, the first screen of a fresh start, over its first 5 s: the CPU the
 //   process spends (all threads, the renderer's included) over wall time, and frames a second;
 // - start to first frame of the `pennyrise` binary at two content sizes;

@@ -1,4 +1,4 @@
-// Figures of the desktop platform in a real window (run under Xvfb, see the README):
+// Figures of the desktop platform in a real window (run under Xvfb, see docs/performance.md):
 // the CPU an idle window costs over 5 s of wall time (getrusage, all threads). Start to first
 // frame of the real app is measured by bench/app (app_window_bench) at each content size.
 #include <SDL.h>

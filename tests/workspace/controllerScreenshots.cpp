@@ -1,4 +1,4 @@
-// Pictures of the control row and the slider panel on the whole app, for the README:
+// Pictures of the control row and the slider panel on the whole app, for the docs:
 //   controller_screenshots OUT_DIR [SCALE]
 // For each content size: controls-WxH.png (the diagram and the control row half-way through a
 // playback, graphs open) and sliders-WxH.png (the slider panel open with the defaults).
