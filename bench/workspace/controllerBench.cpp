@@ -2,7 +2,8 @@
 // text, the diagram at that time and one more segment of every run line), and whole frames of
 // the software renderer while the playback runs, with the diagram, the control row and the
 // graph panel shown, against the fill floor (the same stage with only the app background
-// drawn). "ratio" is a frame's time over the floor's.
+// drawn). "ratio" is a frame's time over the floor's; the textures made per tick and the bytes
+// the copy caches hold at the end are counted too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -87,6 +88,8 @@ void BM_PlaybackFrame(benchmark::State& state) {
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   eng::Group& stage = p.full.app().stage();
   for (int i = 0; i < 3; ++i) renderer.draw(stage, vp);
+  const long scaledBefore = renderer.scaledCopiesMade();
+  const long finishedBefore = renderer.finishedCopiesMade();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     p.tick();
@@ -95,6 +98,13 @@ void BM_PlaybackFrame(benchmark::State& state) {
   const double frame =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
       static_cast<double>(state.iterations());
+  const auto ticks = static_cast<double>(state.iterations());
+  // Textures made per tick: scaled copies of the pictures, finished copies of objects.
+  state.counters["scaled_per_tick"] =
+      static_cast<double>(renderer.scaledCopiesMade() - scaledBefore) / ticks;
+  state.counters["finished_per_tick"] =
+      static_cast<double>(renderer.finishedCopiesMade() - finishedBefore) / ticks;
+  state.counters["copies_MiB"] = static_cast<double>(renderer.cachedCopyBytes()) / (1 << 20);
   const double floor = floorMs(renderer, stage);
   state.counters["frame_ms"] = frame;
   state.counters["floor_ms"] = floor;

@@ -58,10 +58,11 @@ VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices) {
   return e;
 }
 
-void DrawList::begin(int outputWidth, int outputHeight, bool software) {
+void DrawList::begin(int outputWidth, int outputHeight, bool software, ScaledCopies* scaled) {
   width_ = outputWidth;
   height_ = outputHeight;
   software_ = software;
+  scaled_ = scaled;
   clip_.reset();
   commands_.clear();
   vertices_.clear();
@@ -130,10 +131,12 @@ void DrawList::add(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices
   h.add(cmd.serial);
   h.add(cmd.clipped);
   if (cmd.clipped) h.add(cmd.clip);
+  cmd.opaque = texture == nullptr;
   for (const SDL_Vertex& v : vertices) {
     h.add(v.position);
     h.add(v.color);
     h.add(v.tex_coord);
+    cmd.opaque = cmd.opaque && v.color.a == 255;
   }
   h.add(indices.data(), indices.size() * sizeof(int));
   cmd.hash = h.value();
@@ -154,12 +157,20 @@ void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& 
     cmd.dstPx = wholePixels(dst);
     if (cmd.dstPx.w <= 0 || cmd.dstPx.h <= 0) return;
     cmd.scaled = cmd.dstPx.w != src.w || cmd.dstPx.h != src.h;
-    cmd.clipExact = !cmd.scaled || ScaledCopies::fits(cmd.dstPx.w, cmd.dstPx.h);
     if (!finish(cmd, static_cast<float>(cmd.dstPx.x), static_cast<float>(cmd.dstPx.y),
                 static_cast<float>(cmd.dstPx.x + cmd.dstPx.w),
                 static_cast<float>(cmd.dstPx.y + cmd.dstPx.h))) {
       return;
     }
+    if (cmd.scaled) {
+      if (scaled_ != nullptr) {
+        scaled_->plan(cmd);
+      } else if (ScaledCopies::fits(cmd.dstPx.w, cmd.dstPx.h)) {
+        cmd.copyW = cmd.dstPx.w;
+        cmd.copyH = cmd.dstPx.h;
+      }
+    }
+    cmd.clipExact = !cmd.scaled || (!cmd.stepped && cmd.copyW > 0);
   } else if (!finish(cmd, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) {
     return;
   }
@@ -171,6 +182,7 @@ void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& 
   h.add(src);
   if (software_) {
     h.add(cmd.dstPx);
+    h.add(cmd.stepped);  // the same place drawn from another copy: other pixels
   } else {
     h.add(dst);
   }
@@ -208,7 +220,8 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
     }
   }
   // Triangles without a texture blend by the draw blend mode.
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
+  SDL_SetRenderDrawBlendMode(renderer, drawBlend);
 
   const std::size_t stop = std::min(end, commands_.size());
   for (std::size_t i = base.texture != nullptr ? base.count : 0; i < stop; ++i) {
@@ -228,6 +241,13 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
         // Vertex colours carry the tint here; the texture's own modulation must be neutral.
         SDL_SetTextureColorMod(cmd.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(cmd.texture, 255);
+      } else {
+        const SDL_BlendMode want =
+            software_ && cmd.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (want != drawBlend) {
+          drawBlend = want;
+          SDL_SetRenderDrawBlendMode(renderer, drawBlend);
+        }
       }
       SDL_RenderGeometry(renderer, cmd.texture, vertices_.data() + cmd.firstVertex,
                          static_cast<int>(cmd.vertexCount), indices_.data() + cmd.firstIndex,
@@ -243,7 +263,7 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
     }
     SDL_Texture* texture = cmd.texture;
     const SDL_Rect* src = &cmd.src;
-    if (cmd.scaled && cmd.clipExact) {
+    if (cmd.scaled && cmd.copyW > 0) {
       bool made = false;
       if (SDL_Texture* once = scaled.get(renderer, cmd, made)) {
         texture = once;
@@ -260,6 +280,7 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
     SDL_RenderCopy(renderer, texture, src, &cmd.dstPx);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace eng

@@ -35,11 +35,20 @@ struct DrawCommand {
   SDL_FRect dst{0, 0, 0, 0};   // on hardware renderers
   SDL_Rect dstPx{0, 0, 0, 0};  // on the software renderer: whole pixels
   SDL_Color mod{255, 255, 255, 255};
-  // A software copy drawn at another size than its texels: drawn from a copy scaled once (when
-  // it fits the scaled-copy limits) so that a clipped redraw puts every pixel where a whole one
-  // does; otherwise it must be redrawn whole (see clipExact).
+  // A software copy drawn at another size than its texels: drawn from a copy of them scaled once
+  // (see ScaledCopies.h) of copyW x copyH pixels. At rest that is its own size, so a clipped
+  // redraw puts every pixel where a whole one does. While its size keeps changing (stepped) it
+  // is a copy at a nearby fixed size, scaled again as it is drawn, and like a copy too large to
+  // keep (copyW 0: drawn from the texture itself) it must be redrawn whole (see clipExact).
   bool scaled = false;
+  bool stepped = false;
+  int copyW = 0;
+  int copyH = 0;
   bool clipExact = true;
+  // Triangles without a texture whose vertices are all opaque: on the software renderer they
+  // are written without blending, which gives the same pixels and spares SDL an intermediate
+  // surface for each triangle.
+  bool opaque = false;
   bool clipped = false;
   SDL_Rect clip{0, 0, 0, 0};
   SDL_Rect bounds{0, 0, 0, 0};  // the pixels it may touch, within its clip
@@ -55,8 +64,9 @@ struct ReplayBase {
 
 class DrawList {
  public:
-  // Starts an empty list for an output of w x h pixels; software: SDL's software renderer.
-  void begin(int outputWidth, int outputHeight, bool software);
+  // Starts an empty list for an output of w x h pixels; software: SDL's software renderer,
+  // whose scaled copies `scaled` decides how to draw (none: each from a copy at its own size).
+  void begin(int outputWidth, int outputHeight, bool software, ScaledCopies* scaled = nullptr);
 
   // The clip rectangle in pixels (none: the whole output) for the commands that follow.
   void setClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
@@ -88,6 +98,7 @@ class DrawList {
   int width_ = 0;
   int height_ = 0;
   bool software_ = false;
+  ScaledCopies* scaled_ = nullptr;
   std::optional<SDL_Rect> clip_;
   std::vector<DrawCommand> commands_;
   std::vector<SDL_Vertex> vertices_;

@@ -1,5 +1,7 @@
 #include "engine/render/ScaledCopies.h"
 
+#include <cmath>
+
 #include "engine/render/DrawList.h"
 
 namespace eng {
@@ -9,6 +11,11 @@ namespace {
 constexpr int kMaxSide = 4096;
 constexpr long kMaxPixels = 4L * 1024 * 1024;          // 16 MiB a copy
 constexpr std::size_t kMaxBytes = 64UL * 1024 * 1024;  // all copies together
+constexpr double kStepsPerOctave = 4;
+
+std::size_t bytesOf(int w, int h) {
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
 
 }  // namespace
 
@@ -23,6 +30,16 @@ bool ScaledCopies::fits(int w, int h) {
          static_cast<long>(w) * static_cast<long>(h) <= kMaxPixels;
 }
 
+int ScaledCopies::stepSize(int texels, int wanted) {
+  if (texels <= 0 || wanted <= 0) return wanted;
+  const double ratio = static_cast<double>(wanted) / texels;
+  // The small slack keeps a ratio that is a step already (up to rounding) on that step.
+  const double step = std::ceil(std::log2(ratio) * kStepsPerOctave - 1e-6) / kStepsPerOctave;
+  const double size = std::ceil(texels * std::exp2(step) - 1e-6);
+  if (!(size < kMaxSide + 1.0)) return kMaxSide + 1;  // too large to keep either way
+  return std::max(wanted, static_cast<int>(size));
+}
+
 std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<std::uint64_t>{}(k.serial);
   for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ std::hash<int>{}(v);
@@ -30,7 +47,55 @@ std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
 }
 
 ScaledCopies::Key ScaledCopies::keyOf(const DrawCommand& cmd) {
-  return {cmd.serial, cmd.src.x, cmd.src.y, cmd.src.w, cmd.src.h, cmd.dstPx.w, cmd.dstPx.h};
+  return {cmd.serial, cmd.src.x, cmd.src.y, cmd.src.w, cmd.src.h, cmd.copyW, cmd.copyH};
+}
+
+void ScaledCopies::plan(DrawCommand& cmd) {
+  cmd.stepped = false;
+  cmd.copyW = 0;
+  cmd.copyH = 0;
+  const int w = cmd.dstPx.w;
+  const int h = cmd.dstPx.h;
+  if (!fits(w, h)) return;  // drawn from its texture, scaled, whatever it does
+  const Key key{cmd.serial, cmd.src.x, cmd.src.y, cmd.src.w, cmd.src.h, w, h};
+  Moves& moves = moves_[{cmd.serial, cmd.src.x, cmd.src.y, cmd.src.w, cmd.src.h, 0, 0}];
+  if (moves.drawn != frame_) {
+    moves.drawnBefore = moves.drawn;
+    moves.drawn = frame_;
+  }
+  SizeState& size = sizes_[key];
+  if (size.frame != frame_) {  // the first command at this size in this frame
+    if (size.frame != 0 && size.frame + 1 == frame_) {
+      if (++size.rest >= kRestFrames) size.stepped = false;
+    } else if (moves.drawnBefore != 0 && moves.drawnBefore + 1 == frame_) {
+      // A new size of a picture that was drawn in the frame before: stepped when it moved to
+      // another new size a few frames ago too.
+      const std::uint64_t earlier = moves.last == frame_ ? moves.before : moves.last;
+      size.stepped = earlier != 0 && frame_ - earlier <= kRestFrames;
+      size.rest = 0;
+      if (moves.last != frame_) {
+        moves.before = moves.last;
+        moves.last = frame_;
+      }
+    } else {
+      size.stepped = false;  // shown anew
+      size.rest = 0;
+    }
+    size.frame = frame_;
+  }
+  if (!size.stepped) {
+    cmd.copyW = w;
+    cmd.copyH = h;
+    return;
+  }
+  cmd.stepped = true;
+  drawingStepped_ = true;
+  const int stepW = stepSize(cmd.src.w, w);
+  const int stepH = stepSize(cmd.src.h, h);
+  if (fits(stepW, stepH)) {
+    cmd.copyW = stepW;
+    cmd.copyH = stepH;
+  }
 }
 
 SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, bool& made) {
@@ -41,17 +106,16 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
     it->second.used = true;
     return it->second.texture;
   }
-  const int w = cmd.dstPx.w;
-  const int h = cmd.dstPx.h;
-  const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  const int w = cmd.copyW;
+  const int h = cmd.copyH;
+  const std::size_t size = bytesOf(w, h);
   if (!fits(w, h)) return nullptr;
   if (bytes_ + size > kMaxBytes) {
-    // Over the budget (a zoom makes copies of new sizes every frame): the copies that this
-    // frame has not asked for yet go first, then the copy is not made.
+    // Over the budget: the copies that this frame has not asked for yet go first, then the
+    // copy is not made.
     std::erase_if(entries_, [this](const auto& entry) {
       if (entry.second.used) return false;
-      bytes_ -=
-          static_cast<std::size_t>(entry.first.w) * static_cast<std::size_t>(entry.first.h) * 4;
+      bytes_ -= bytesOf(entry.first.w, entry.first.h);
       SDL_DestroyTexture(entry.second.texture);
       return true;
     });
@@ -82,14 +146,17 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
     return nullptr;
   }
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  // A stepped copy is scaled again as it is drawn: by its nearest texel, in one pass.
+  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
   entries_.emplace(key, Entry{copy, true});
   bytes_ += size;
+  ++made_;
   return copy;
 }
 
 void ScaledCopies::keepOnly(const DrawList& list) {
   for (const DrawCommand& cmd : list.commands()) {
-    if (!cmd.scaled) continue;
+    if (cmd.copyW <= 0) continue;
     auto it = entries_.find(keyOf(cmd));
     if (it != entries_.end()) it->second.used = true;
   }
@@ -99,10 +166,16 @@ void ScaledCopies::keepOnly(const DrawList& list) {
       ++it;
       continue;
     }
-    bytes_ -= static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h) * 4;
+    bytes_ -= bytesOf(it->first.w, it->first.h);
     SDL_DestroyTexture(it->second.texture);
     it = entries_.erase(it);
   }
+  // Sizes not drawn in this frame are new when they come back; moves long past are forgotten.
+  std::erase_if(sizes_, [this](const auto& entry) { return entry.second.frame != frame_; });
+  std::erase_if(moves_, [this](const auto& entry) { return entry.second.drawn != frame_; });
+  drewStepped_ = drawingStepped_;
+  drawingStepped_ = false;
+  ++frame_;
 }
 
 }  // namespace eng

@@ -36,13 +36,12 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   }
   const bool sizeChanged = width != ctx.list.outputWidth() || height != ctx.list.outputHeight();
   const Affine toPixels{viewport.scale, 0, 0, viewport.scale, viewport.offsetX, viewport.offsetY};
-  ctx.list.begin(width, height, ctx.software);
+  ctx.list.begin(width, height, ctx.software, ctx.software ? &ctx.scaled : nullptr);
   ctx.batch.discard();
   ctx.keepUnchanged = keepUnchanged;
   ctx.finished.setOutputPixels(static_cast<double>(width) * height);
   ctx.drawObject(root, toPixels, 1.0f);
   ctx.batch.flush();
-  wantsSharpFrame_ = ctx.texts.takeSettleRequest();
 
   Damage damage;
   damage.whole = wholeNext_ || sizeChanged || !ctx.software || !redrawChangesOnly ||
@@ -63,6 +62,9 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   }
   last_ = std::move(damage);
   ctx.scaled.keepOnly(ctx.list);
+  // A text or a picture shown from a copy of another size while it moved is drawn sharp again
+  // in a frame after it rests.
+  wantsSharpFrame_ = ctx.texts.takeSettleRequest() || ctx.scaled.wantsRestFrame();
   wholeNext_ = false;
   clearBefore_ = clear;
   if (retained) drawnBefore_ = drawnCommands(ctx.list);
@@ -81,6 +83,10 @@ long StageRenderer::lastRedrawnArea() const {
 long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisations(); }
 long StageRenderer::linePointsStroked() const { return ctx_->lines.pointsStroked(); }
 long StageRenderer::finishedCopiesMade() const { return ctx_->finished.copiesMade(); }
+long StageRenderer::scaledCopiesMade() const { return ctx_->scaled.copiesMade(); }
+std::size_t StageRenderer::cachedCopyBytes() const {
+  return ctx_->scaled.bytes() + ctx_->finished.bytes();
+}
 long StageRenderer::fittedTriangleLists() const {
   return ctx_->list.fittedTriangleLists() + ctx_->finished.fittedTriangleLists();
 }

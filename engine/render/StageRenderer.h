@@ -5,6 +5,7 @@
 // renderer; fonts and image files come from the engine's Resources.
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,9 @@ class StageRenderer {
   void draw(const DisplayObject& root, const Viewport& viewport);
   // The next draw redraws the whole output (its pixels were lost or drawn over by others).
   void invalidate() { wholeNext_ = true; }
-  // True after a draw that showed a text scaled from an older rasterisation because its size
-  // on screen was changing: draw one more frame once things rest, and it is sharp again.
+  // True after a draw that showed a text scaled from an older rasterisation, or a picture from
+  // a copy of another size, because its size on screen was changing: draw more frames once
+  // things rest (they cost nothing where nothing changes), and it is sharp again.
   bool wantsSharpFrame() const { return wantsSharpFrame_; }
 
   Color clearColor{0, 0, 0, 1};
@@ -65,6 +67,10 @@ class StageRenderer {
   long fittedTriangleLists() const;
   // How many finished copies of objects have been made (see FinishedCache.h).
   long finishedCopiesMade() const;
+  // How many scaled copies of textures have been made (see ScaledCopies.h).
+  long scaledCopiesMade() const;
+  // Bytes of pixels the scaled and the finished copies hold now.
+  std::size_t cachedCopyBytes() const;
 
  private:
   std::unique_ptr<DrawContext> ctx_;

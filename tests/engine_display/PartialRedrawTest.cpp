@@ -241,6 +241,69 @@ TEST_P(PartialRedraw, InvalidatingOrAnotherClearColourRedrawsTheWholeOutput) {
   EXPECT_EQ(partial.lastRedrawnArea(), kW * kH);
 }
 
+// A picture whose size changes frame after frame (a playback, a zoom), with a small thing
+// crossing it that cuts it with its own redrawn parts.
+TEST_P(PartialRedraw, APictureThatKeepsChangingSizeLooksAsAWholeRedrawAndComesToRestExact) {
+  auto bg = ImageObject::createSized(stage.get(), (dir / "bg.png").string(), kW, kH);
+  bg->x = kW / 2.0f;
+  bg->y = kH / 2.0f;
+  auto picture = ImageObject::create(stage.get(), (dir / "bg.png").string(), 160, 220);
+  auto dot = CircleShape::create(stage.get(), 100, 150, 6);
+  dot->setFillColor({0.1f, 0.1f, 0.1f, 1});
+  drawAndCompare("first frame");
+  const long before = partial.scaledCopiesMade();
+  constexpr int kFrames = 40;
+  for (int i = 0; i < kFrames; ++i) {
+    picture->setScale(0.41f + 0.013f * static_cast<float>(i));  // 40 to 89 pixels wide
+    dot->x = 100 + 3.0f * static_cast<float>(i);
+    drawAndCompare("growing, frame " + std::to_string(i));
+    // The first change is drawn sharp at once; a picture that keeps changing is not.
+    EXPECT_EQ(partial.wantsSharpFrame(), i > 0) << "frame " << i;
+  }
+  // A size per frame, but copies only at a few fixed sizes: about 5 for this octave and more,
+  // and the first frame's own.
+  EXPECT_LE(partial.scaledCopiesMade() - before, 8) << "copies made while it grew";
+  // The picture rests while the dot goes on crossing it: the dot's parts cut the picture drawn
+  // from its stepped copy.
+  for (int i = 0; i < 2; ++i) {
+    dot->x -= 17.3f;
+    dot->y += 23.7f;
+    drawAndCompare("the dot alone moves, frame " + std::to_string(i));
+  }
+  // At rest: the frames asked for redraw nothing until the picture is drawn from a copy of its
+  // own size, and then no more frames are asked for.
+  int restFrames = 0;
+  while (partial.wantsSharpFrame() && restFrames < 10) {
+    ++restFrames;
+    drawAndCompare("resting, frame " + std::to_string(restFrames));
+    if (partial.wantsSharpFrame()) {
+      EXPECT_EQ(partial.lastRedrawnArea(), 0) << "resting, frame " << restFrames;
+    }
+  }
+  EXPECT_FALSE(partial.wantsSharpFrame());
+  EXPECT_GT(partial.lastRedrawnArea(), 0) << "the picture drawn sharp at last";
+  EXPECT_LT(partial.lastRedrawnArea(), kW * kH / 3);
+  // The dot's finished copy (kept) is not the same as its triangles drawn anew: it goes.
+  dot->isVisible = false;
+  drawAndCompare("the dot hidden");
+  // The very pixels of a renderer that never saw it move.
+  HeadlessCanvas freshCanvas{kW, kH};
+  StageRenderer fresh{freshCanvas.renderer(), resources};
+  fresh.keepUnchanged = GetParam();
+  fresh.clearColor = {1, 1, 1, 1};
+  fresh.draw(*stage, {1, 0, 0, kW, kH});
+  const SDL_Surface* a = partialCanvas.surface();
+  const SDL_Surface* b = freshCanvas.surface();
+  for (int y = 0; y < kH; ++y) {
+    ASSERT_EQ(
+        std::memcmp(static_cast<const Uint8*>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch,
+                    static_cast<const Uint8*>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch,
+                    sizeof(Uint32) * kW),
+        0)
+        << "row " << y << " differs from a renderer that never saw the picture move";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FinishedCopies, PartialRedraw, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Kept" : "Triangles"; });
 
