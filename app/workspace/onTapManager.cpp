@@ -8,8 +8,8 @@
 #include "app/workspace/visualEditor.h"
 #include "app/workspace/zoomModule.h"
 #include "engine/base/Log.h"
+#include "engine/base/SystemServices.h"
 #include "engine/display/ImageObject.h"
-#include "engine/render/Resources.h"
 
 namespace app {
 namespace {
@@ -293,7 +293,7 @@ void onTapManagerModule::showGraph() {
   const std::string file = "images/" + plotImageKey + std::to_string(ctx_.sizeClass()) + ".png";
   std::error_code ec;
   if (plotImageKey.empty() ||
-      !std::filesystem::is_regular_file(ctx_.engine.resources().path(file), ec)) {
+      !std::filesystem::is_regular_file(ctx_.engine.services().resourceDir() / file, ec)) {
     eng::logLine("onTapManager: no plot image " + file);
     return;
   }
