@@ -10,7 +10,7 @@
 
 #include "app/core/appData.h"
 #include "engine/base/Log.h"
-#include "tests/core/tempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ long peakMemoryKB() {
 }
 
 TEST(appDataModule, FirstStartWritesTheFreshState) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   app::appDataModule appData(data);
   const nlohmann::json fresh = {{"chapterUnlockedData", {true}}, {"levelUnlockedData", {true}}};
@@ -44,7 +44,7 @@ TEST(appDataModule, FirstStartWritesTheFreshState) {
 
 TEST(appDataModule, UnreadableOrNonObjectFilesGiveTheFreshState) {
   for (const char* text : {"", "not json", "[true]", "42", "\"termsAgreed\"", "null"}) {
-    tempDir docs;
+    eng::TempDir docs;
     std::ofstream(docs.path() / "appData.json") << text;
     app::dataModule data(docs.path(), docs.path());
     app::appDataModule appData(data);
@@ -78,7 +78,7 @@ TEST(appDataModule, UnusableFileIsKeptAsBadWithOneLogLine) {
       {"two values", R"({"termsAgreed":true} {})", "not JSON"},
   };
   for (const Case& c : cases) {
-    tempDir docs;
+    eng::TempDir docs;
     std::ofstream(docs.path() / "appData.json", std::ios::binary) << c.text;
     eng::LogCapture log;
     app::dataModule data(docs.path(), docs.path());
@@ -118,7 +118,7 @@ TEST(appDataModule, WhatIsNotARegularFileIsMovedAsideNotReadNorLost) {
   };
   ::alarm(60);  // an open that waits for a writer would hang here for ever
   for (const Case& c : cases) {
-    tempDir docs;
+    eng::TempDir docs;
     c.make(docs.path());
     const auto kind = std::filesystem::symlink_status(docs.path() / "appData.json").type();
     eng::LogCapture log;
@@ -139,7 +139,7 @@ TEST(appDataModule, WhatIsNotARegularFileIsMovedAsideNotReadNorLost) {
 
 TEST(appDataModule, FileWithoutReadPermissionKeepsItsOwnerAndMode) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
-  tempDir docs;
+  eng::TempDir docs;
   const auto file = docs.path() / "appData.json";
   std::ofstream(file) << R"({"termsAgreed":true})";
   ::chmod(file.c_str(), 0);
@@ -154,7 +154,7 @@ TEST(appDataModule, FileWithoutReadPermissionKeepsItsOwnerAndMode) {
 
 // A state file of 50 MB is refused from its first megabyte on, without being read whole.
 TEST(appDataModule, HugeFileIsRefusedWithoutReadingIt) {
-  tempDir docs;
+  eng::TempDir docs;
   {
     std::ofstream out(docs.path() / "appData.json", std::ios::binary);
     const std::string brackets(1024 * 1024, '[');
@@ -173,7 +173,7 @@ TEST(appDataModule, HugeFileIsRefusedWithoutReadingIt) {
 // Every unusable file is kept under the first free name; nothing already there (a folder
 // called appData.json.bad with files in it, an earlier bad copy) is removed or replaced.
 TEST(appDataModule, UnusableFilesGoToFreeNamesAndNothingThereIsRemoved) {
-  tempDir docs;
+  eng::TempDir docs;
   std::filesystem::create_directories(docs.path() / "appData.json.bad");
   std::ofstream(docs.path() / "appData.json.bad" / "notes.txt") << "mine";
   app::dataModule data(docs.path(), docs.path());
@@ -191,7 +191,7 @@ TEST(appDataModule, UnusableFilesGoToFreeNamesAndNothingThereIsRemoved) {
 
 // With every name taken, the unusable file stays where it is and no save replaces it.
 TEST(appDataModule, UnusableFileWithNoFreeNameIsNeverSavedOver) {
-  tempDir docs;
+  eng::TempDir docs;
   std::ofstream(docs.path() / "appData.json.bad") << "taken";
   for (int n = 1; n <= app::appDataModule::kMaxBadCopies; ++n) {
     std::ofstream(docs.path() / ("appData.json.bad." + std::to_string(n))) << "taken";
@@ -238,7 +238,7 @@ TEST(appDataModule, KnownKeysOfTheWrongTypeCountAsAbsent) {
        "as absent"},
   };
   for (const Case& c : cases) {
-    tempDir docs;
+    eng::TempDir docs;
     std::ofstream(docs.path() / "appData.json") << c.text;
     eng::LogCapture log;
     app::dataModule data(docs.path(), docs.path());
@@ -250,7 +250,7 @@ TEST(appDataModule, KnownKeysOfTheWrongTypeCountAsAbsent) {
     EXPECT_FALSE(std::filesystem::exists(docs.path() / "appData.json.bad")) << c.text;
   }
   // Keys the app does not know are kept as they are, and the right types log nothing.
-  tempDir docs;
+  eng::TempDir docs;
   std::ofstream(docs.path() / "appData.json")
       << R"({"termsAgreed":false,"chapterUnlockedData":[true,false],"later":"x"})";
   eng::LogCapture log;
@@ -266,7 +266,7 @@ TEST(appDataModule, KnownKeysOfTheWrongTypeCountAsAbsent) {
 // export's temporary file, and the per-process ones of earlier versions) is removed at
 // start-up. Files of other names, and folders or links of our names, stay.
 TEST(appDataModule, StartUpRemovesLeftoverTemporaryFilesOfOursOnly) {
-  tempDir docs;
+  eng::TempDir docs;
   const std::set<std::string> ours = {".appData.json.tmp",
                                       ".baselineRun.json.tmp",
                                       ".variableImageData.json.tmp",
@@ -297,7 +297,7 @@ TEST(appDataModule, StartUpRemovesLeftoverTemporaryFilesOfOursOnly) {
 }
 
 TEST(appDataModule, StoredStateIsTakenAsItIsAndSavesKeepEarlierKeys) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   ASSERT_TRUE(data.saveJSONData(nlohmann::json{{"termsAgreed", true}}, "appData.json"));
   {
@@ -315,7 +315,7 @@ TEST(appDataModule, StoredStateIsTakenAsItIsAndSavesKeepEarlierKeys) {
 }
 
 TEST(appDataModule, FailedSaveKeepsTheStateInMemory) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path() / "missing", docs.path());
   app::appDataModule appData(data);
   appData.set("quoteShown", true);
@@ -325,7 +325,7 @@ TEST(appDataModule, FailedSaveKeepsTheStateInMemory) {
 
 // A failed save is logged with its cause, once for each cause rather than at every save.
 TEST(appDataModule, FailedSavesLogOncePerCause) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path() / "docs", docs.path());
   std::filesystem::create_directories(docs.path() / "docs");
   app::appDataModule appData(data);

@@ -12,7 +12,7 @@
 #include "app/core/data.h"
 #include "app/core/documentsFiles.h"
 #include "engine/base/FileLock.h"
-#include "tests/core/tempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string readText(const std::filesystem::path& p) {
 }
 
 TEST(dataModule, SaveThenLoadRoundTripsAndLeavesNoTemporaryFile) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path() / "res");
   nlohmann::json table = {{"a", 1.5}, {"list", {true, false}}, {"nested", {{"x", "y"}}}};
   ASSERT_TRUE(data.saveJSONData(table, "t.json"));
@@ -43,7 +43,7 @@ TEST(dataModule, SaveThenLoadRoundTripsAndLeavesNoTemporaryFile) {
 }
 
 TEST(dataModule, UnreadableFilesReadAsNothing) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   writeText(docs.path() / "empty.json", "");
   writeText(docs.path() / "broken.json", "{\"a\": 1");
@@ -54,7 +54,7 @@ TEST(dataModule, UnreadableFilesReadAsNothing) {
 }
 
 TEST(dataModule, FailedWriteReturnsFalseAndKeepsTheOldFile) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path() / "no-such-folder", docs.path());
   EXPECT_FALSE(data.saveJSONData(nlohmann::json{{"a", 1}}, "t.json"));
 
@@ -66,7 +66,7 @@ TEST(dataModule, FailedWriteReturnsFalseAndKeepsTheOldFile) {
 }
 
 TEST(dataModule, NonFiniteNumbersAreWrittenAsValidJSONStrings) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   const double inf = std::numeric_limits<double>::infinity();
   nlohmann::json table = {{"p", inf}, {"n", -inf}, {"q", std::nan("")}, {"f", 2.5}};
@@ -80,8 +80,8 @@ TEST(dataModule, NonFiniteNumbersAreWrittenAsValidJSONStrings) {
 }
 
 TEST(dataModule, ResourcesComeFromTheResourceFolder) {
-  tempDir docs;
-  tempDir res;
+  eng::TempDir docs;
+  eng::TempDir res;
   writeText(res.path() / "layout.json", "[1, 2]");
   app::dataModule data(docs.path(), res.path());
   EXPECT_EQ(data.loadJSONDataResource("layout.json"), nlohmann::json::array({1, 2}));
@@ -92,7 +92,7 @@ TEST(dataModule, ResourcesComeFromTheResourceFolder) {
 // waiting, read nothing from it, and neither remove nor replace it.
 TEST(dataModule, NamedPipesAreNeitherWaitedOnNorReplaced) {
   ::alarm(60);  // a blocking open would hang here for ever
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   ASSERT_EQ(::mkfifo((docs.path() / "pipe.json").c_str(), 0600), 0);
   std::filesystem::create_symlink(docs.path() / "pipe.json", docs.path() / "link.json");
@@ -120,7 +120,7 @@ TEST(dataModule, NamedPipesAreNeitherWaitedOnNorReplaced) {
 
 // A link in the temporary file's place is not followed: the file it points at is untouched.
 TEST(dataModule, SavesDoNotWriteThroughALinkInTheTemporaryFilesPlace) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   writeText(docs.path() / "elsewhere.txt", "keep me");
   std::filesystem::create_symlink(docs.path() / "elsewhere.txt", docs.path() / ".t.json.tmp");
@@ -131,7 +131,7 @@ TEST(dataModule, SavesDoNotWriteThroughALinkInTheTemporaryFilesPlace) {
 // Two processes saving the same file at once take turns under the lock: every save succeeds,
 // and whoever reads the file meanwhile finds one whole table or the other, never a mix.
 TEST(dataModule, TwoInstancesSavingAtOnceTakeTurns) {
-  tempDir docs;
+  eng::TempDir docs;
   auto table = [](char c) {
     return nlohmann::json{{"who", std::string(1, c)}, {"pad", std::string(200000, c)}};
   };
@@ -179,7 +179,7 @@ TEST(dataModule, TwoInstancesSavingAtOnceTakeTurns) {
 // A save waits while another holder has the lock, and gives up with a reason when it is kept
 // too long; once the lock is free, saves go through again.
 TEST(dataModule, ASaveGivesUpWhenAnotherInstanceKeepsTheLock) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   data.lockWait = std::chrono::milliseconds(30);
   std::string failure;
@@ -194,7 +194,7 @@ TEST(dataModule, ASaveGivesUpWhenAnotherInstanceKeepsTheLock) {
   EXPECT_TRUE(data.saveJSONData(nlohmann::json{{"a", 1}}, "t.json"));
 
   // A lock file that is not a file (or cannot be made) does not stop the saves.
-  tempDir other;
+  eng::TempDir other;
   std::filesystem::create_directories(other.path() / std::string(app::kDocumentsLockFile));
   app::dataModule unlocked(other.path(), other.path());
   EXPECT_TRUE(unlocked.saveJSONData(nlohmann::json{{"a", 1}}, "t.json"));

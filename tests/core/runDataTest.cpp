@@ -6,7 +6,7 @@
 
 #include "app/core/data.h"
 #include "app/core/runData.h"
-#include "tests/core/tempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST(runData, KeyOrderIsTheOrderOfValues) {
 }
 
 TEST(runData, NonFiniteValuesSurviveAFileRoundTrip) {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data(docs.path(), docs.path());
   app::runDataMap run;
   run["0"] = {{"a", 1.5}, {"b", INFINITY}, {"c", -INFINITY}, {"d", NAN}};

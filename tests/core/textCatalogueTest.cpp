@@ -14,7 +14,7 @@
 
 #include "app/core/languages.h"
 #include "engine/base/Log.h"
-#include "tempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace app {
 namespace {
@@ -27,7 +27,7 @@ void writeCatalogue(const fs::path& resources, const std::string& code, const st
 }
 
 TEST(TextCatalogueTest, TheLanguageFallsBackToEnglishAndEnglishToTheId) {
-  tempDir dir;
+  eng::TempDir dir;
   writeCatalogue(dir.path(), "en", R"({"a": "Apple", "b": "Banana", "c": "Cherry"})");
   writeCatalogue(dir.path(), "de", R"({"a": "Apfel", "c": "", "n": 3})");
   textCatalogue texts(dir.path());
@@ -46,7 +46,7 @@ TEST(TextCatalogueTest, TheLanguageFallsBackToEnglishAndEnglishToTheId) {
 }
 
 TEST(TextCatalogueTest, AMissingOrBrokenCatalogueLogsOnceAndReadsAsEmpty) {
-  tempDir dir;
+  eng::TempDir dir;
   writeCatalogue(dir.path(), "en", R"({"a": "Apple"})");
   writeCatalogue(dir.path(), "es", "{ not json");
   eng::LogCapture log;

@@ -27,14 +27,20 @@ function(selector_of command out)
   set(${out} "${selector}" PARENT_SCOPE)
 endfunction()
 
-# Test names a selector picks from the build's list.
-function(selected_by selector out)
-  separate_arguments(args UNIX_COMMAND "${selector}")
+# The build's list of tests (ctest -N) with the given arguments.
+function(ctest_listing arguments out)
+  separate_arguments(args UNIX_COMMAND "${arguments}")
   execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} -N ${args}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "ctest -N ${selector} failed (${rc})")
+    message(FATAL_ERROR "ctest -N ${arguments} failed (${rc})")
   endif()
+  set(${out} "${listing}" PARENT_SCOPE)
+endfunction()
+
+# Test names a selector picks from the build's list.
+function(selected_by selector out)
+  ctest_listing("${selector}" listing)
   string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" lines "${listing}")
   set(names "")
   foreach(line IN LISTS lines)
@@ -47,11 +53,7 @@ function(selected_by selector out)
 endfunction()
 
 # Every test with the binary that runs it and its suite.
-execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} -N -V OUTPUT_VARIABLE verbose
-                RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ctest -N -V failed (${rc})")
-endif()
+ctest_listing("-V" verbose)
 string(REGEX MATCHALL "[0-9]+: Test command: [^ \n]+|Test +#[0-9]+: [^\n]+" entries "${verbose}")
 set(all_tests "")
 foreach(entry IN LISTS entries)

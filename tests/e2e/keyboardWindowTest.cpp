@@ -60,13 +60,7 @@ TEST(KeyboardWindowTest, FromTheTermsScreenToTenYearsByTheKeyboardAlone) {
   ASSERT_TRUE(app.waitShown("modelScene", "name", "gotIt", 10s)) << "the last page never came";
   std::this_thread::sleep_for(700ms);
   app.key("Return");
-  auto stored = waitFor<bool>(
-      [&]() -> std::optional<bool> {
-        auto s = readJSON(docs / "appData.json");
-        if (s && s->value("helpShown", false)) return true;
-        return std::nullopt;
-      },
-      10s);
+  auto stored = waitForStoredFlag(docs, "helpShown", 10s);
   ASSERT_TRUE(stored.has_value()) << "Enter did not end the tour";
 
   std::this_thread::sleep_for(700ms);  // the tour fades out

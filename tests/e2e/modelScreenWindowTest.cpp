@@ -39,13 +39,7 @@ TEST(ModelScreenWindowTest, TheTourEndsWithRealClicksAndPlayRunsToTenYears) {
   ASSERT_TRUE(gotIt.has_value()) << "the last page never came";
   std::this_thread::sleep_for(700ms);
   app.click(*gotIt);
-  auto stored = waitFor<bool>(
-      [&]() -> std::optional<bool> {
-        auto s = readJSON(docs / "appData.json");
-        if (s && s->value("helpShown", false)) return true;
-        return std::nullopt;
-      },
-      10s);
+  auto stored = waitForStoredFlag(docs, "helpShown", 10s);
   ASSERT_TRUE(stored.has_value()) << "helpShown was not stored";
 
   std::this_thread::sleep_for(700ms);  // the tour fades out

@@ -20,13 +20,14 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/testing/TempDir.h"
 
 namespace e2e {
 
@@ -139,24 +140,20 @@ inline std::optional<nlohmann::json> shown(const fs::path& treeFile, const std::
   return std::nullopt;
 }
 
-class tempFolder {
- public:
-  tempFolder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("pennyrise-e2e-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~tempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  tempFolder(const tempFolder&) = delete;
-  tempFolder& operator=(const tempFolder&) = delete;
-  const fs::path& path() const { return path_; }
+// The scratch folder of one real-window test.
+using tempFolder = eng::TempDir;
 
- private:
-  fs::path path_;
-};
+// Waits until the app has stored `key` as true in its appData.json (a tour ended, terms agreed).
+inline std::optional<bool> waitForStoredFlag(const fs::path& documents, const std::string& key,
+                                             std::chrono::milliseconds limit) {
+  return waitFor<bool>(
+      [&]() -> std::optional<bool> {
+        auto s = readJSON(documents / "appData.json");
+        if (s && s->is_object() && s->value(key, false)) return true;
+        return std::nullopt;
+      },
+      limit);
+}
 
 // The app in its window, with its tree file and its log in the scratch folder.
 class windowApp {

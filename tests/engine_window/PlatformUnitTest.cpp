@@ -26,7 +26,7 @@
 #include "engine/platform/SystemOpener.h"
 #include "engine/platform/WindowIcon.h"
 #include "tests/engine_window/Spawn.h"
-#include "tests/engine_window/TempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace fs = std::filesystem;
 using eng::PlatformEvent;
@@ -133,10 +133,10 @@ fs::path fileWithMode(const fs::path& dir, const std::string& name, fs::perms mo
 }
 
 TEST(OpenURL, OpenerIsTheFirstExecutableFileOnThePath) {
-  TempDir dir;
-  fs::path plain = dir.path / "plain";
-  fs::path tool = dir.path / "tool";
-  fs::path later = dir.path / "later";
+  eng::TempDir dir;
+  fs::path plain = dir.path() / "plain";
+  fs::path tool = dir.path() / "tool";
+  fs::path later = dir.path() / "later";
   fileWithMode(plain, "xdg-open", fs::perms::owner_read);  // not executable
   fs::create_directories(tool / "xdg-open");               // a folder of that name
   fileWithMode(tool, "other", fs::perms::owner_all);
@@ -158,10 +158,10 @@ TEST(OpenURL, OpenerIsTheFirstExecutableFileOnThePath) {
 
 TEST(OpenURL, WithoutAnOpenerTheAddressIsLoggedInOneLine) {
   if (eng::systemOpenerName().empty()) GTEST_SKIP() << "the system opens addresses itself";
-  TempDir empty;
+  eng::TempDir empty;
   const char* saved = std::getenv("PATH");
   std::string restore = saved != nullptr ? saved : "";
-  setenv("PATH", empty.path.c_str(), 1);
+  setenv("PATH", empty.path().c_str(), 1);
   eng::SdlServices services({});
   eng::LogCapture log;
   services.openURL("https://example.org/terms");
@@ -213,9 +213,9 @@ TEST(Folders, PicturesLineOfUserDirs) {
 }
 
 TEST(Folders, PicturesFromEnvironmentThenUserDirsFileThenDefault) {
-  TempDir config;
-  std::ofstream(config.path / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
-  std::string cfg = config.path.string();
+  eng::TempDir config;
+  std::ofstream(config.path() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+  std::string cfg = config.path().string();
   EXPECT_EQ(eng::findPicturesDir(envOf({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg}})), "/h/Fotos");
   EXPECT_EQ(eng::findPicturesDir(
                 envOf({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg}, {"XDG_PICTURES_DIR", "/env/p"}})),
@@ -225,15 +225,15 @@ TEST(Folders, PicturesFromEnvironmentThenUserDirsFileThenDefault) {
 }
 
 TEST(Folders, ResourcesBesideTheBinaryOrInstalled) {
-  TempDir root;
-  fs::create_directories(root.path / "build/resources");
-  fs::create_directories(root.path / "usr/bin");
-  fs::create_directories(root.path / "usr/share/app/resources");
-  fs::create_directories(root.path / "bare/bin");
-  EXPECT_EQ(eng::findResourceDir(root.path / "build", "app"), root.path / "build/resources");
-  EXPECT_EQ(eng::findResourceDir(root.path / "usr/bin/", "app"),
-            root.path / "usr/share/app/resources");
-  EXPECT_EQ(eng::findResourceDir(root.path / "bare/bin", "app"), root.path / "bare/bin/resources");
+  eng::TempDir root;
+  fs::create_directories(root.path() / "build/resources");
+  fs::create_directories(root.path() / "usr/bin");
+  fs::create_directories(root.path() / "usr/share/app/resources");
+  fs::create_directories(root.path() / "bare/bin");
+  EXPECT_EQ(eng::findResourceDir(root.path() / "build", "app"), root.path() / "build/resources");
+  EXPECT_EQ(eng::findResourceDir(root.path() / "usr/bin/", "app"),
+            root.path() / "usr/share/app/resources");
+  EXPECT_EQ(eng::findResourceDir(root.path() / "bare/bin", "app"), root.path() / "bare/bin/resources");
 }
 
 TEST(Letterbox, FitsUniformlyCentredWithBars) {
@@ -460,23 +460,23 @@ TEST(EventTranslator, KeysCarryTheirModifiers) {
 }
 
 TEST(Capture, FileNamesNeverReplaceAnEarlierCapture) {
-  TempDir dir;
+  eng::TempDir dir;
   auto when = std::chrono::system_clock::now();
-  fs::path first = eng::captureFileName(dir.path, "App", when);
+  fs::path first = eng::captureFileName(dir.path(), "App", when);
   EXPECT_EQ(first.filename().string().rfind("App 20", 0), 0u) << first;
   EXPECT_EQ(first.extension(), ".png");
   std::ofstream(first) << "x";
-  fs::path second = eng::captureFileName(dir.path, "App", when);
+  fs::path second = eng::captureFileName(dir.path(), "App", when);
   EXPECT_NE(second, first);
   EXPECT_NE(second.filename().string().find(" (2).png"), std::string::npos) << second;
 }
 
 TEST(Capture, PngIsWrittenWholeIntoANewFolderOrNotAtAll) {
-  TempDir dir;
+  eng::TempDir dir;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 24, SDL_PIXELFORMAT_RGB24);
   ASSERT_NE(surface, nullptr);
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 10, 30));
-  fs::path file = dir.path / "Pictures" / "shot.png";
+  fs::path file = dir.path() / "Pictures" / "shot.png";
   ASSERT_TRUE(eng::savePNGAtomically(surface, file));
   EXPECT_FALSE(fs::exists(file.string() + ".part"));
   SDL_Surface* back = IMG_Load(file.c_str());
@@ -486,9 +486,9 @@ TEST(Capture, PngIsWrittenWholeIntoANewFolderOrNotAtAll) {
   SDL_FreeSurface(back);
 
   // A folder that cannot be made: a plain file stands in its way.
-  std::ofstream(dir.path / "blocked") << "x";
-  EXPECT_FALSE(eng::savePNGAtomically(surface, dir.path / "blocked" / "shot.png"));
-  EXPECT_FALSE(eng::savePNGAtomically(nullptr, dir.path / "none.png"));
+  std::ofstream(dir.path() / "blocked") << "x";
+  EXPECT_FALSE(eng::savePNGAtomically(surface, dir.path() / "blocked" / "shot.png"));
+  EXPECT_FALSE(eng::savePNGAtomically(nullptr, dir.path() / "none.png"));
   SDL_FreeSurface(surface);
 }
 
@@ -501,19 +501,19 @@ TEST(WindowIcon, ArtworkIsScaledDownSmallImagesKeepTheirSize) {
   EXPECT_EQ(art->format->format, SDL_PIXELFORMAT_ARGB8888);
   SDL_FreeSurface(art);
 
-  TempDir dir;
+  eng::TempDir dir;
   SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(small, nullptr);
-  IMG_SavePNG(small, (dir.path / "small.png").c_str());
+  IMG_SavePNG(small, (dir.path() / "small.png").c_str());
   SDL_FreeSurface(small);
-  SDL_Surface* kept = eng::loadIconSurface(dir.path / "small.png", eng::kWindowIconSide);
+  SDL_Surface* kept = eng::loadIconSurface(dir.path() / "small.png", eng::kWindowIconSide);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->w, 40);
   EXPECT_EQ(kept->h, 20);
   SDL_FreeSurface(kept);
 
   eng::LogCapture log;
-  EXPECT_FALSE(eng::setWindowIconFromFile(nullptr, dir.path / "missing.png"));
+  EXPECT_FALSE(eng::setWindowIconFromFile(nullptr, dir.path() / "missing.png"));
   EXPECT_TRUE(log.contains("Image not found: "));
 }
 
@@ -543,8 +543,8 @@ TEST(Launcher, DisplayIsOfferedByAServerOrAChosenDriver) {
 // in the message with the system's reason (here its socket is not there, which does not pass,
 // so it is not tried again).
 TEST(Launcher, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
-  TempDir root;
-  fs::path docs = root.path / "docs";
+  eng::TempDir root;
+  fs::path docs = root.path() / "docs";
   const std::string noDisplay =
       "pennyrise: no display found; run it in a desktop session, or under Xvfb for tests\n";
   const std::string notThere =
@@ -559,7 +559,7 @@ TEST(Launcher, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
       {{{"DISPLAY", ":917"},
         {"WAYLAND_DISPLAY", ""},
         {"SDL_VIDEODRIVER", ""},
-        {"XDG_RUNTIME_DIR", root.path.string()}},
+        {"XDG_RUNTIME_DIR", root.path().string()}},
        notThere},
   };
   ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X917"));
@@ -599,7 +599,7 @@ TEST(Launcher, DisplaySocketsFollowFromTheNames) {
 // A socket that is there but takes no connections refuses (and may start to later); one that
 // is not there is absent; a listening one accepts.
 TEST(Launcher, TheProbeTellsARefusingDisplayFromAMissingOne) {
-  TempDir dir;
+  eng::TempDir dir;
   auto bound = [](const fs::path& path, bool listening) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -611,16 +611,16 @@ TEST(Launcher, TheProbeTellsARefusingDisplayFromAMissingOne) {
     }
     return fd;
   };
-  const int refusing = bound(dir.path / "refusing", false);
-  const int listening = bound(dir.path / "listening", true);
-  eng::DisplayProbe r = eng::probeSocket((dir.path / "refusing").string());
+  const int refusing = bound(dir.path() / "refusing", false);
+  const int listening = bound(dir.path() / "listening", true);
+  eng::DisplayProbe r = eng::probeSocket((dir.path() / "refusing").string());
   EXPECT_EQ(r.state, eng::DisplayProbe::result::refused);
-  EXPECT_EQ(r.reason, (dir.path / "refusing").string() + ": Connection refused");
-  EXPECT_EQ(eng::probeSocket((dir.path / "listening").string()).state,
+  EXPECT_EQ(r.reason, (dir.path() / "refusing").string() + ": Connection refused");
+  EXPECT_EQ(eng::probeSocket((dir.path() / "listening").string()).state,
             eng::DisplayProbe::result::accepts);
-  eng::DisplayProbe m = eng::probeSocket((dir.path / "missing").string(), true);
+  eng::DisplayProbe m = eng::probeSocket((dir.path() / "missing").string(), true);
   EXPECT_EQ(m.state, eng::DisplayProbe::result::absent);
-  EXPECT_EQ(m.reason, (dir.path / "missing").string() + ": No such file or directory");
+  EXPECT_EQ(m.reason, (dir.path() / "missing").string() + ": No such file or directory");
   EXPECT_EQ(eng::probeSocket("").state, eng::DisplayProbe::result::unknown);
   ::close(refusing);
   ::close(listening);
@@ -665,16 +665,16 @@ TEST(Launcher, ARefusedDisplayIsTriedAgainBrieflyAndAMissingOneNot) {
 }
 
 TEST(Launcher, HelpListsEveryOptionTheDocumentsFolderAndTheKeys) {
-  TempDir root;
+  eng::TempDir root;
   spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--help"},
-                               {{"DISPLAY", ""}, {"XDG_DATA_HOME", (root.path / "data").string()}});
+                               {{"DISPLAY", ""}, {"XDG_DATA_HOME", (root.path() / "data").string()}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   for (const std::string& text : std::vector<std::string>{
            "--size WxH", "--documents DIR", "--phone", "--debug-tree FILE", "--help",
            "pennyrise --run [--raise R] [--inflation I] [--salary S] [--price P] [--format "
            "csv|json]",
            "--raise R", "--inflation I", "--salary S", "--price P", "--format F",
-           (root.path / "data" / "pennyrise").string(), "Keys:", "Escape", "Space", "Ctrl+E"}) {
+           (root.path() / "data" / "pennyrise").string(), "Keys:", "Escape", "Space", "Ctrl+E"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << "--help lacks '" << text << "':\n" << r.out;
   }
 }

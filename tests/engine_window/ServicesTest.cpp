@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/display/TextObject.h"
 #include "engine/platform/SdlServices.h"
-#include "tests/engine_window/TempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -97,9 +97,9 @@ SDL_Surface* filledFrame() {
 class CaptureEncoding : public testing::TestWithParam<bool> {};
 
 TEST_P(CaptureEncoding, FramesAreReadAtOnceAndWrittenWhole) {
-  TempDir dir;
+  eng::TempDir dir;
   eng::SdlServicesSettings settings;
-  settings.pictures = dir.path / "Pictures";
+  settings.pictures = dir.path() / "Pictures";
   settings.capturePrefix = "App";
   settings.encodeCapturesBeside = GetParam();
   std::set<fs::path> files;
@@ -136,8 +136,8 @@ TEST_P(CaptureEncoding, FramesAreReadAtOnceAndWrittenWhole) {
   EXPECT_EQ(inFolder, 3u);
 
   // A folder that cannot be made: the capture is logged as failed once it has been tried.
-  std::ofstream(dir.path / "blocked") << "x";
-  settings.pictures = dir.path / "blocked" / "Pictures";
+  std::ofstream(dir.path() / "blocked") << "x";
+  settings.pictures = dir.path() / "blocked" / "Pictures";
   eng::SdlServices blocked(settings);
   blocked.attachWindow(nullptr, [] { return filledFrame(); });
   eng::LogCapture log;

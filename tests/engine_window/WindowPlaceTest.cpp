@@ -5,26 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
 #include "engine/base/Log.h"
 #include "engine/platform/WindowPlace.h"
+#include "engine/testing/TempDir.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct scratchFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("pennyrise-place-" + std::to_string(std::random_device{}()));
-  scratchFolder() { fs::create_directories(path); }
-  ~scratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 EnvLookup envOf(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
@@ -45,8 +36,8 @@ TEST(WindowPlace, LivesInTheUsersConfigFolder) {
 }
 
 TEST(WindowPlace, WrittenAtomicallyIntoANewFolderAndReadBack) {
-  scratchFolder scratch;
-  const fs::path file = scratch.path / "config" / "pennyrise" / "window.json";
+  eng::TempDir scratch;
+  const fs::path file = scratch.path() / "config" / "pennyrise" / "window.json";
   EXPECT_FALSE(readWindowPlace(file).has_value()) << "no file: no place, and no complaint";
   const WindowPlace place{-40, 25, 540, 960, true, 1080, 1920};
   ASSERT_TRUE(writeWindowPlace(file, place));
@@ -71,8 +62,8 @@ TEST(WindowPlace, UnusableFilesAreIgnoredWithOneLine) {
       {"too large a file", std::string(kMaxWindowFileBytes + 1, ' ')},
   };
   for (const auto& c : cases) {
-    scratchFolder scratch;
-    const fs::path file = scratch.path / "window.json";
+    eng::TempDir scratch;
+    const fs::path file = scratch.path() / "window.json";
     std::ofstream(file) << c.text;
     LogCapture log;
     EXPECT_FALSE(readWindowPlace(file).has_value()) << c.what;

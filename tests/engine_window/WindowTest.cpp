@@ -13,7 +13,7 @@
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
 #include "tests/engine_window/Spawn.h"
-#include "tests/engine_window/TempDir.h"
+#include "engine/testing/TempDir.h"
 
 // Last: with SDL's X11 driver it brings Xlib, whose macros would break the headers above.
 #include <SDL_syswm.h>
@@ -74,8 +74,8 @@ class RealWindow : public ::testing::Test {
     window.reset();
   }
 
-  TempDir pictures;
-  eng::SdlServices services{{"device", "none", "", "", pictures.path, "Test"}};
+  eng::TempDir pictures;
+  eng::SdlServices services{{"device", "none", "", "", pictures.path(), "Test"}};
   eng::EventTranslator translator{100, 200, false};
   std::unique_ptr<eng::PlatformWindow> window;
   std::unique_ptr<eng::Engine> engine;
@@ -153,7 +153,7 @@ TEST_F(RealWindow, LoopDeliversMouseInContentUnitsAndUnhandledBackEndsIt) {
 TEST_F(RealWindow, CaptureSavesTheContentAtFullResolution) {
   std::optional<fs::path> file = services.captureScreen();
   ASSERT_TRUE(file.has_value());
-  EXPECT_EQ(file->parent_path(), pictures.path);
+  EXPECT_EQ(file->parent_path(), pictures.path());
   EXPECT_EQ(file->filename().string().rfind("Test ", 0), 0u) << *file;
   services.finishCaptures();  // the PNG is written beside the UI thread
   SDL_Surface* shot = IMG_Load(file->c_str());
@@ -225,23 +225,23 @@ TEST_F(RealWindow, TheWindowShowsEveryFrameWholeThoughOnlyChangesArePresented) {
 #endif
 
 TEST(Launcher, StartsShowsAFrameAndKeepsToItsFolders) {
-  TempDir root;
-  std::map<std::string, std::string> env{{"HOME", (root.path / "home").string()},
-                                         {"XDG_DATA_HOME", (root.path / "data").string()}};
-  fs::path docs = root.path / "docs";
+  eng::TempDir root;
+  std::map<std::string, std::string> env{{"HOME", (root.path() / "home").string()},
+                                         {"XDG_DATA_HOME", (root.path() / "data").string()}};
+  fs::path docs = root.path() / "docs";
   spawn::Result given =
       spawn::run(PENNYRISE_BINARY, {"--documents", docs.string(), "--size", "320x480"}, env,
                  "first frame after");
   EXPECT_TRUE(given.sawText) << given.err;
   EXPECT_EQ(given.exitCode, 0) << given.err;
   EXPECT_TRUE(fs::is_directory(docs));
-  EXPECT_FALSE(fs::exists(root.path / "data" / "pennyrise"))
+  EXPECT_FALSE(fs::exists(root.path() / "data" / "pennyrise"))
       << "--documents replaces the data folder";
 
   spawn::Result phone = spawn::run(PENNYRISE_BINARY, {"--phone"}, env, "first frame after");
   EXPECT_TRUE(phone.sawText) << phone.err;
   EXPECT_EQ(phone.exitCode, 0) << phone.err;
-  EXPECT_TRUE(fs::is_directory(root.path / "data" / "pennyrise"));
+  EXPECT_TRUE(fs::is_directory(root.path() / "data" / "pennyrise"));
 }
 
 }  // namespace

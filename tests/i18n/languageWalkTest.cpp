@@ -16,7 +16,7 @@
 #include "engine/base/Log.h"
 #include "layoutWalk.h"
 #include "storyApp.h"
-#include "tempDir.h"
+#include "engine/testing/TempDir.h"
 #include "textFitFindings.h"
 
 namespace app {
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk, ::testing::ValuesIn(languagesA
 // ---- choosing the language --------------------------------------------------------------------
 
 TEST(LanguageChoiceTest, TheInfoMenusRowSwitchesAtOnceAndTheChoiceSurvivesARestart) {
-  tempDir documents;
+  eng::TempDir documents;
   {
     testing::wholeApp whole({.documents = documents.path()});
     eng::HeadlessApp& app = whole.app();
@@ -226,7 +226,7 @@ TEST(LanguageChoiceTest, TheInfoMenusRowSwitchesAtOnceAndTheChoiceSurvivesAResta
 }
 
 TEST(LanguageChoiceTest, AskedSystemAndKeptChoicesInTheirOrder) {
-  tempDir documents;
+  eng::TempDir documents;
   dataModule data(documents.path(), PENNYRISE_TEST_RESOURCE_DIR);
   appDataModule appData(data);
   const struct {

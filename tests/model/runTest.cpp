@@ -5,7 +5,7 @@
 #include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
 #include "engine/base/Log.h"
-#include "tests/core/tempDir.h"
+#include "engine/testing/TempDir.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct recordingConsumer : app::runDataConsumer {
 };
 
 struct inflationFixture : ::testing::Test {
-  tempDir docs;
+  eng::TempDir docs;
   app::dataModule data{docs.path(), docs.path()};
   eng::RecordingServices services{docs.path(), docs.path()};
   app::evalModule eval{&services};

@@ -16,13 +16,13 @@
 namespace app {
 namespace {
 
-using testing::startApp;
+using testing::startWholeApp;
 
 // A screen standing in for the main menu, so that the back buttons have somewhere to go.
 class standInMenu : public eng::Scene {};
 
 std::unique_ptr<eng::HeadlessApp> appOn(const std::string& scene, const std::string& environment) {
-  auto app = startApp({.environment = environment});
+  auto app = startWholeApp({.environment = environment});
   if (!app->scenes().isRegistered("mainMenu")) {
     app->scenes().registerScene("mainMenu", [] { return std::make_unique<standInMenu>(); });
   }
@@ -195,7 +195,7 @@ class badgeScene : public eng::Scene {
 class AboutOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = startApp();
+    app = startWholeApp();
     appContext* ctx = appContext::of(app->engine());
     app->scenes().registerScene("badgeScene", [ctx] { return std::make_unique<badgeScene>(*ctx); });
     app->scenes().gotoScene("badgeScene");

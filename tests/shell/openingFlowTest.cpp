@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 using testing::kToTermsMs;
-using testing::startApp;
+using testing::startWholeApp;
 using testing::storedFlag;
 
 constexpr const char* kNoMainMenu = "SceneManager: no scene named \"mainMenu\"";
@@ -32,7 +32,7 @@ float fillRight(const eng::HeadlessApp& app) {
 }
 
 TEST(QuoteSceneTest, BarFillsTextsFadeAndTheTermsScreenArrivesAtSevenAndAHalfSeconds) {
-  auto app = startApp();
+  auto app = startWholeApp();
   const float w = 1080;
   auto* quote = app->find("quotation");
   auto* source = app->find("quoteSource");
@@ -73,7 +73,7 @@ TEST(QuoteSceneTest, BarFillsTextsFadeAndTheTermsScreenArrivesAtSevenAndAHalfSec
 class TermsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = startApp();
+    app = startWholeApp();
     app->advance(kToTermsMs);
     ASSERT_EQ(app->scenes().currentScene(), "splash_notAgreed");
     arrow = app->find("forwardArrow");
@@ -156,7 +156,7 @@ TEST_F(TermsTest, QuittingBeforeAgreeingShowsTheQuotationAgain) {
 TEST(OpeningFlowTest, ScreensMoveOnWhenTheStateCannotBeWritten) {
   eng::HeadlessApp probe;  // only for a fresh folder
   const auto docs = probe.documentsDir() / "app";
-  auto app = startApp({.documents = docs});
+  auto app = startWholeApp({.documents = docs});
   // A folder where the state file should be, put there after start-up: the state cannot be
   // replaced. (One found there at start-up is moved aside as appData.json.bad.)
   std::filesystem::remove(docs / "appData.json");
@@ -173,7 +173,7 @@ TEST(OpeningFlowTest, ScreensMoveOnWhenTheStateCannotBeWritten) {
 }
 
 TEST(SplashAgreedTest, ReturningUserSeesTheSplashWithFullBarAtTwoAndAHalfSeconds) {
-  std::unique_ptr<eng::HeadlessApp> first = startApp();
+  std::unique_ptr<eng::HeadlessApp> first = startWholeApp();
   first->advance(kToTermsMs);
   first->tapOn(first->findText("AGREE & CONTINUE"));
   ASSERT_TRUE(storedFlag(first->documentsDir(), "termsAgreed"));

@@ -8,7 +8,7 @@
 namespace {
 
 using app::testing::kToTermsMs;
-using app::testing::startApp;
+using app::testing::startWholeApp;
 
 TEST(SharpPicturesTest, TheTermsBasketIsDrawnFromAnAtlasWithEnoughPixels) {
   const struct {
@@ -35,7 +35,7 @@ TEST(SharpPicturesTest, TheTermsBasketIsDrawnFromAnAtlasWithEnoughPixels) {
   };
   for (const auto& c : cases) {
     const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
-    auto app = startApp({.width = c.width, .height = c.height});
+    auto app = startWholeApp({.width = c.width, .height = c.height});
     app->advance(kToTermsMs);
     ASSERT_EQ(app->scenes().currentScene(), "splash_notAgreed") << label;
     auto* basket = dynamic_cast<eng::SheetImage*>(app->find("Price"));

@@ -10,7 +10,7 @@
 namespace app {
 namespace {
 
-using testing::startApp;
+using testing::startWholeApp;
 
 struct record {
   int destructorsSawContext = 0;
@@ -57,7 +57,7 @@ TEST(ShutdownTest, ScenesThatUseTheContextEndBeforeIt) {
             name, [c, alive, &seen] { return std::make_unique<contextScene>(*c, alive, seen); });
       }
     };
-    auto app = startApp({}, hooks);
+    auto app = startWholeApp({}, hooks);
     app->scenes().loadScene("probeA");
     app->scenes().gotoScene("probeB");
     app->advance(100);
@@ -78,7 +78,7 @@ TEST(ShutdownTest, ADiscardedSceneTakesItsTimersAndListenersWithIt) {
     ctx.engine.scenes().registerScene(
         "probeA", [c, alive, &seen] { return std::make_unique<contextScene>(*c, alive, seen); });
   };
-  auto app = startApp({}, hooks);
+  auto app = startWholeApp({}, hooks);
   app->scenes().loadScene("probeA");
   app->advance(100);
   app->scenes().removeHidden();

@@ -17,7 +17,7 @@
 namespace app {
 namespace {
 
-using testing::startApp;
+using testing::startWholeApp;
 using testing::storedState;
 
 TEST(StartTest, FirstStartStoresTheFreshStateBeforeAnyScreenThenShowsTheQuotation) {
@@ -36,7 +36,7 @@ TEST(StartTest, FirstStartStoresTheFreshStateBeforeAnyScreenThenShowsTheQuotatio
     // What the controller puts on the stage lies above the background laid later.
     eng::RectShape::create(&ctx.engine.stage(), 0, 0, 10, 10)->name = "controllerView";
   };
-  auto app = startApp({}, hooks);
+  auto app = startWholeApp({}, hooks);
   EXPECT_TRUE(hookRan);
   EXPECT_TRUE(app->services().statusBarHidden);
   EXPECT_EQ(app->scenes().currentScene(), "quoteScene");
@@ -59,7 +59,7 @@ TEST(StartTest, StageLiesInItsStatedOrderWhateverOrderTheControllerBuildsIn) {
     eng::Group::create(&stage)->name = "simUI";
     eng::Group::create(&stage)->name = "laterView";
   };
-  auto app = startApp({}, hooks);
+  auto app = startWholeApp({}, hooks);
   std::vector<std::string> names;
   for (const auto& child : app->stage().children()) names.push_back(child->name);
   const std::vector<std::string> expected = {
@@ -79,7 +79,7 @@ TEST(StartTest, UnreadableStateCountsAsAFirstStart) {
     const auto docs = probe.documentsDir() / "app";
     std::filesystem::create_directories(docs);
     std::ofstream(docs / "appData.json") << text;
-    auto app = startApp({.documents = docs});
+    auto app = startWholeApp({.documents = docs});
     EXPECT_EQ(app->scenes().currentScene(), "quoteScene") << "file \"" << text << "\"";
     EXPECT_EQ(storedState(docs), appDataModule::freshState()) << "file \"" << text << "\"";
   }
@@ -114,7 +114,7 @@ TEST(StartTest, StateThatOnlyLooksAgreedStillOpensTheQuotation) {
     } else {
       std::ofstream(docs / "appData.json", std::ios::binary) << c.text;
     }
-    auto app = startApp({.documents = docs});
+    auto app = startWholeApp({.documents = docs});
     EXPECT_EQ(app->scenes().currentScene(), c.scene) << c.what;
     EXPECT_TRUE(app->log().contains("appData: ")) << c.what;
   }
@@ -130,7 +130,7 @@ TEST(StartTest, ChromeBuildIsTheStorelessBuildOnADevice) {
   for (const caseRow& row :
        {caseRow{"none", "device", true}, caseRow{"none", "simulator", false},
         caseRow{"apple", "device", false}, caseRow{"google", "simulator", false}}) {
-    auto app = startApp({.environment = row.environment, .store = row.store});
+    auto app = startWholeApp({.environment = row.environment, .store = row.store});
     EXPECT_EQ(appContext::of(app->engine())->isChromeBuild, row.chrome)
         << "store " << row.store << ", environment " << row.environment;
   }
@@ -163,7 +163,7 @@ TEST(StartTest, BackgroundIsWhiteThenThePaperOfTheSizeClassOverTheWholeContent) 
 }
 
 TEST(StartTest, BackKeysAreConsumedAndDoNothingElse) {
-  auto app = startApp();
+  auto app = startWholeApp();
   app->advance(1000);
   struct caseRow {
     const char* key;

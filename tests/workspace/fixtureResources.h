@@ -11,11 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/testing/TempDir.h"
 
 namespace app::testing {
 
@@ -24,30 +25,21 @@ class fixtureResources {
   // The files named in own are left out, so the test can write its own.
   explicit fixtureResources(std::set<std::string> own = {}) {
     namespace fs = std::filesystem;
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("pennyrise-res-" + std::to_string(rd()));
-    fs::create_directories(dir_ / "images");
+    fs::create_directories(folder_.path() / "images");
     const fs::path real(PENNYRISE_TEST_RESOURCE_DIR);
     for (const auto& entry : fs::directory_iterator(real)) {
       const std::string name = entry.path().filename().string();
       if (name == "images" || own.count(name) != 0) continue;
-      fs::create_symlink(entry.path(), dir_ / name);
+      fs::create_symlink(entry.path(), folder_.path() / name);
     }
     for (const auto& entry : fs::directory_iterator(real / "images")) {
-      fs::create_symlink(entry.path(), dir_ / "images" / entry.path().filename());
+      fs::create_symlink(entry.path(), folder_.path() / "images" / entry.path().filename());
     }
   }
-  ~fixtureResources() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  fixtureResources(const fixtureResources&) = delete;
-  fixtureResources& operator=(const fixtureResources&) = delete;
-
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return folder_.path(); }
 
   void writeJSON(const std::string& file, const nlohmann::json& json) const {
-    std::ofstream(dir_ / file) << json.dump(2);
+    std::ofstream(folder_.path() / file) << json.dump(2);
   }
   // A plain PNG of the given size: a light panel with a dark diagonal band.
   bool writePNG(const std::string& file, int w, int h) const {
@@ -58,13 +50,13 @@ class fixtureResources {
       SDL_Rect r{x, h - 1 - x * h / w - 3, 1, 6};
       SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 13, 140, 175, 255));
     }
-    const bool ok = IMG_SavePNG(s, (dir_ / file).string().c_str()) == 0;
+    const bool ok = IMG_SavePNG(s, (folder_.path() / file).string().c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
   }
 
  private:
-  std::filesystem::path dir_;
+  eng::TempDir folder_;  // removed with what the test wrote and the links
 };
 
 // A small variable layout in the shipped form: salary, price and purchasing power, and one

@@ -12,6 +12,7 @@
 #include "app/workspace/graphManager.h"
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
+#include "engine/testing/TempDir.h"
 #include "fullApp.h"
 
 namespace app::testing {
@@ -26,22 +27,20 @@ class graphTestApp {
  public:
   explicit graphTestApp(const graphAppOptions& o = {}) {
     if (o.firstSimDone) {
-      documents_ = std::filesystem::temp_directory_path() /
-                   ("graphTestApp-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-      std::filesystem::create_directories(documents_);
+      documents_ = std::make_unique<eng::TempDir>();
       writeJSONFileAtomic({{"firstSimDone", true}, {"termsAgreed", true}},
-                          documents_ / appDataModule::kFileName);
+                          documents_->path() / appDataModule::kFileName);
     }
-    full = std::make_unique<fullApp>(
-        eng::HeadlessOptions{.width = o.width, .height = o.height, .documents = documents_});
+    full = std::make_unique<fullApp>(eng::HeadlessOptions{
+        .width = o.width,
+        .height = o.height,
+        .documents = documents_ ? documents_->path() : std::filesystem::path{}});
     app = &full->app();
     ctx = &full->ctx();
     baseline = full->sim().baselineRunData;
   }
-  ~graphTestApp() {
-    full.reset();
-    if (!documents_.empty()) std::filesystem::remove_all(documents_);
-  }
+  // The app goes before its documents folder.
+  ~graphTestApp() { full.reset(); }
 
   graphManagerModule& graphs() { return *ctx->graphManager; }
   visualManagerModule& diagram() { return *ctx->visualManager; }
@@ -76,7 +75,7 @@ class graphTestApp {
   runDataPtr baseline;  // the shipped baseline the start-up took
 
  private:
-  std::filesystem::path documents_;
+  std::unique_ptr<eng::TempDir> documents_;
 };
 
 }  // namespace app::testing
