@@ -14,7 +14,8 @@ namespace eng {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pennyrise-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pennyrise-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("cannot make a temporary folder from " + pattern);
     }

@@ -25,8 +25,8 @@
 #include "engine/platform/SdlServices.h"
 #include "engine/platform/SystemOpener.h"
 #include "engine/platform/WindowIcon.h"
-#include "tests/engine_window/Spawn.h"
 #include "engine/testing/TempDir.h"
+#include "tests/engine_window/Spawn.h"
 
 namespace fs = std::filesystem;
 using eng::PlatformEvent;
@@ -233,7 +233,8 @@ TEST(Folders, ResourcesBesideTheBinaryOrInstalled) {
   EXPECT_EQ(eng::findResourceDir(root.path() / "build", "app"), root.path() / "build/resources");
   EXPECT_EQ(eng::findResourceDir(root.path() / "usr/bin/", "app"),
             root.path() / "usr/share/app/resources");
-  EXPECT_EQ(eng::findResourceDir(root.path() / "bare/bin", "app"), root.path() / "bare/bin/resources");
+  EXPECT_EQ(eng::findResourceDir(root.path() / "bare/bin", "app"),
+            root.path() / "bare/bin/resources");
 }
 
 TEST(Letterbox, FitsUniformlyCentredWithBars) {
@@ -666,8 +667,9 @@ TEST(Launcher, ARefusedDisplayIsTriedAgainBrieflyAndAMissingOneNot) {
 
 TEST(Launcher, HelpListsEveryOptionTheDocumentsFolderAndTheKeys) {
   eng::TempDir root;
-  spawn::Result r = spawn::run(PENNYRISE_BINARY, {"--help"},
-                               {{"DISPLAY", ""}, {"XDG_DATA_HOME", (root.path() / "data").string()}});
+  spawn::Result r =
+      spawn::run(PENNYRISE_BINARY, {"--help"},
+                 {{"DISPLAY", ""}, {"XDG_DATA_HOME", (root.path() / "data").string()}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   for (const std::string& text : std::vector<std::string>{
            "--size WxH", "--documents DIR", "--phone", "--debug-tree FILE", "--help",

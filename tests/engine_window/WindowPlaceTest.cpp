@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 EnvLookup envOf(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
     auto it = vars.find(name);

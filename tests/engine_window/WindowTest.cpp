@@ -12,8 +12,8 @@
 #include "engine/platform/PlatformLoop.h"
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
-#include "tests/engine_window/Spawn.h"
 #include "engine/testing/TempDir.h"
+#include "tests/engine_window/Spawn.h"
 
 // Last: with SDL's X11 driver it brings Xlib, whose macros would break the headers above.
 #include <SDL_syswm.h>

@@ -14,9 +14,9 @@
 #include "app/story/unitSpacing.h"
 #include "app/workspace/diagramNumberFormat.h"
 #include "engine/base/Log.h"
+#include "engine/testing/TempDir.h"
 #include "layoutWalk.h"
 #include "storyApp.h"
-#include "engine/testing/TempDir.h"
 #include "textFitFindings.h"
 
 namespace app {

@@ -4,7 +4,8 @@
 // the entry module, the workspace loader, or everything the launcher registers); `startAt` says
 // which screen the test begins on.
 //
-//   app::testing::appHarness app({.width = 540, .height = 960}, hooks, app::testing::startAt::mainMenu);
+//   app::testing::appHarness app({.width = 540, .height = 960}, hooks,
+//                                app::testing::startAt::mainMenu);
 //   app.tap("playIcon");
 //   EXPECT_EQ(app.text("timeText"), "10 yrs");
 //
