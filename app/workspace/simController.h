@@ -211,7 +211,9 @@ class simControllerModule {
   // The model scene's back button, hidden and restored around a capture; held weakly.
   std::weak_ptr<eng::DisplayObject> modelBackButton;
 
-  // The slider panel.
+  // The slider panel. Its rows are `<key>.sliderRow` with `<key>.slider`,
+  // `<key>.sliderValueText`, `<key>.sliderMinText`, `<key>.sliderMaxText` and
+  // `<key>.sliderUnitText` (apart from the diagram's `<key>.valueText`).
   std::shared_ptr<eng::Group> sliderPanel;
   std::shared_ptr<eng::TableView> sliderTableView;
   std::shared_ptr<eng::DisplayObject> tickIcon;  // the tick button (circle and tick)
