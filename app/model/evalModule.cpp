@@ -374,16 +374,26 @@ std::optional<keyList> evalModule::Factors(std::string_view eqn, const varMap& v
 }
 
 std::string evalModule::String(std::string_view eqn, const varMap& vars) {
+  prepareInto(eqn, vars, prepared_);
+  return String(prepared_);
+}
+
+preparedEquation evalModule::prepare(std::string_view eqn, const varMap& vars) {
+  preparedEquation out;
+  prepareInto(eqn, vars, out);
+  return out;
+}
+
+void evalModule::prepareInto(std::string_view eqn, const varMap& vars, preparedEquation& out) {
   stripBlanks(eqn, scratch_);
   const std::string& s = scratch_;
-  // The substituted text is built and reduced in a buffer kept between calls, as the run
-  // evaluates the same few equations thousands of times.
-  std::string& out = substituted_;
-  out.clear();
+  out.text.clear();
+  out.values.clear();
+  out.unknownFunction = false;
   bool firstCallSeen = false;
   for (size_t i = 0; i < s.size();) {
     if (!isAlnum(s[i])) {
-      out.push_back(s[i]);
+      out.text.push_back(s[i]);
       ++i;
       continue;
     }
@@ -396,20 +406,33 @@ std::string evalModule::String(std::string_view eqn, const varMap& vars) {
         firstCallSeen = true;
         size_t letters = word.size();
         while (letters > 0 && isLetter(word[letters - 1])) --letters;
-        if (lookupFunction(word.substr(letters)) == fnId::none) {
-          eng::logLine("in evalString: I don't understand this function");
-        }
+        out.unknownFunction = lookupFunction(word.substr(letters)) == fnId::none;
       }
-      out.append(word);
+      out.text.append(word);
     } else if (auto it = vars.find(word); it != vars.end()) {
-      appendTextForm(out, it->second->value.value_or(0));
+      out.values.push_back({out.text.size(), it->second.get()});
     } else if (isNumberWord(word, s, j)) {
-      out.append(word);
+      out.text.append(word);
     } else {
-      out.push_back('0');
+      out.text.push_back('0');
     }
     i = j;
   }
+}
+
+std::string evalModule::String(const preparedEquation& eqn) {
+  if (eqn.unknownFunction) eng::logLine("in evalString: I don't understand this function");
+  // The substituted text is built and reduced in a buffer kept between calls, as the run
+  // evaluates the same few equations thousands of times.
+  std::string& out = substituted_;
+  out.clear();
+  size_t from = 0;
+  for (const preparedEquation::valueAt& v : eqn.values) {
+    out.append(eqn.text, from, v.at - from);
+    appendTextForm(out, v.var->value.value_or(0));
+    from = v.at;
+  }
+  out.append(eqn.text, from);
   return reduceWhole(out);
 }
 

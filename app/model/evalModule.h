@@ -40,6 +40,20 @@ struct tokenScan {
   double value = 0;
 };
 
+// An equation made ready to be evaluated many times against the same variables, as a run does:
+// its text without blanks, with the places where the current value of a variable goes in, so
+// that each evaluation only writes the values in. Evaluating it gives exactly what String gives
+// for the equation's text. It points at the variables, which must outlive it.
+struct preparedEquation {
+  struct valueAt {
+    size_t at;  // the place in `text` before which the value is written
+    const variableClass* var;
+  };
+  std::string text;
+  std::vector<valueAt> values;
+  bool unknownFunction = false;  // its first call names no function the evaluator knows
+};
+
 // The kinds of binary operation, one reduction pass each, in the order of the passes.
 enum class binOp { mulDiv, addSub, compare, logicalAnd, logicalOr };
 
@@ -62,6 +76,11 @@ class evalModule {
   // The equation's value as text: names replaced by their current values (unknown names by
   // 0, function names kept), then reduced by Math.
   std::string String(std::string_view eqn, const varMap& vars);
+
+  // The equation's names looked up once in `vars` (see preparedEquation).
+  preparedEquation prepare(std::string_view eqn, const varMap& vars);
+  // String of a prepared equation, with the variables' current values.
+  std::string String(const preparedEquation& eqn);
 
   // Reduces an expression of numbers, operators, parentheses and function calls; returns the
   // remaining text (one number for a well-formed expression).
@@ -103,7 +122,10 @@ class evalModule {
   bool tooLongLogged_ = false;
   bool tooLong_ = false;
   bool wroteSign_ = false;  // a result written back by the current pass holds a + or -
+  void prepareInto(std::string_view eqn, const varMap& vars, preparedEquation& out);
+
   std::string scratch_;
+  preparedEquation prepared_;
   std::string substituted_;
   std::string original_;
   std::string tmp_;

@@ -65,15 +65,6 @@ void runModule::initializeAll() {
   }
 }
 
-double runModule::currentValue(std::string_view key, bool& ok) const {
-  auto it = vars_->find(key);
-  if (it == vars_->end()) {
-    ok = false;
-    return kNaN;
-  }
-  return it->second->value.value_or(kNaN);
-}
-
 // One integration step of a stock from its net inflow.
 void runModule::stepStock(stockClass& stock, double net) const {
   double prev = stock.netPrevInflow.value_or(net);
@@ -101,8 +92,8 @@ void runModule::stepTable(tableFnClass& table, double input) {
   }
 }
 
-bool runModule::stepFormula(flowOrAuxClass& fa) {
-  std::string text = liveModel_->evaluator().String(fa.eqnStmt, *vars_);
+bool runModule::stepFormula(flowOrAuxClass& fa, const preparedEquation& equation) {
+  std::string text = liveModel_->evaluator().String(equation);
   std::optional<double> v = evalModule::toNumber(text);
   if (!v) {
     eng::logLine("runModule: cannot run, the equation of " + keyOf(fa.name) +
@@ -123,43 +114,11 @@ void runModule::logMissingInput(const tableFnClass& table) {
                " is not in the model");
 }
 
-bool runModule::calculateVar(variableClass& var) {
-  if (auto* stock = dynamic_cast<stockClass*>(&var)) {
-    bool ok = true;
-    double net = 0;
-    if (stock->inflows) {
-      for (const std::string& f : *stock->inflows) net += currentValue(f, ok);
-    }
-    if (stock->outflows) {
-      for (const std::string& f : *stock->outflows) net -= currentValue(f, ok);
-    }
-    if (!ok) {
-      logMissingFlow(*stock);
-      return false;
-    }
-    stepStock(*stock, net);
-    return true;
-  }
-  if (auto* table = dynamic_cast<tableFnClass*>(&var)) {
-    bool ok = true;
-    double input = currentValue(table->inputVarKey, ok);
-    if (!ok) {
-      logMissingInput(*table);
-      return false;
-    }
-    stepTable(*table, input);
-    return true;
-  }
-  if (auto* fa = dynamic_cast<flowOrAuxClass*>(&var)) {
-    if (fa->equationNumber()) return true;  // set by initialize
-    return stepFormula(*fa);
-  }
-  return true;
-}
+bool runModule::calculateVar(variableClass& var) { return calculateStep(stepOf(var)); }
 
-runModule::runStep runModule::stepOf(const variablePtr& var) const {
+runModule::runStep runModule::stepOf(variableClass& var) const {
   runStep step;
-  step.var = var.get();
+  step.var = &var;
   auto resolve = [this, &step](const std::optional<keyList>& keys,
                                std::vector<variableClass*>& into) {
     if (!keys) return;
@@ -172,11 +131,11 @@ runModule::runStep runModule::stepOf(const variablePtr& var) const {
       }
     }
   };
-  if (auto* stock = dynamic_cast<stockClass*>(var.get())) {
+  if (auto* stock = dynamic_cast<stockClass*>(&var)) {
     step.stock = stock;
     resolve(stock->inflows, step.inflows);
     resolve(stock->outflows, step.outflows);
-  } else if (auto* table = dynamic_cast<tableFnClass*>(var.get())) {
+  } else if (auto* table = dynamic_cast<tableFnClass*>(&var)) {
     step.table = table;
     auto it = vars_->find(table->inputVarKey);
     if (it == vars_->end()) {
@@ -184,13 +143,16 @@ runModule::runStep runModule::stepOf(const variablePtr& var) const {
     } else {
       step.input = it->second.get();
     }
-  } else if (auto* fa = dynamic_cast<flowOrAuxClass*>(var.get())) {
-    if (!fa->equationNumber()) step.formula = fa;
+  } else if (auto* fa = dynamic_cast<flowOrAuxClass*>(&var)) {
+    // An equation that is a number was set by initialize and stays.
+    if (!fa->equationNumber()) {
+      step.formula = fa;
+      step.equation = liveModel_->evaluator().prepare(fa->eqnStmt, *vars_);
+    }
   }
   return step;
 }
 
-// The same as calculateVar, from what stepOf found.
 bool runModule::calculateStep(const runStep& step) {
   auto valueOf = [](const variableClass* v) { return v->value.value_or(kNaN); };
   if (step.stock) {
@@ -212,7 +174,7 @@ bool runModule::calculateStep(const runStep& step) {
     stepTable(*step.table, valueOf(step.input));
     return true;
   }
-  if (step.formula) return stepFormula(*step.formula);
+  if (step.formula) return stepFormula(*step.formula, step.equation);
   return true;
 }
 
@@ -292,7 +254,7 @@ bool runModule::run() {
   steps.reserve(runArray.size());
   runRecord recordTemplate;
   for (const variablePtr& v : runArray) {
-    steps.push_back(stepOf(v));
+    steps.push_back(stepOf(*v));
     recordTemplate.emplace(v->name, 0.0);
   }
   for (runStep& step : steps) {

@@ -45,8 +45,8 @@ class runModule {
 
   const std::vector<variablePtr>& giveRunArray() const { return runArray; }
 
-  // Computes one variable once. False when it cannot (a missing flow or input, an equation
-  // without a number).
+  // Computes one variable once, as a step of the run does. False when it cannot (a missing
+  // flow or input, an equation without a number).
   bool calculateVar(variableClass& var);
 
   runDataPtr runData;
@@ -55,12 +55,14 @@ class runModule {
   bool notFirstSetLiveModel = false;
 
  private:
-  // One variable of the run array as the run computes it.
+  // One variable of the run array as the run computes it: its kind and the variables it reads
+  // looked up once, so that every time point only computes.
   struct runStep {
     variableClass* var = nullptr;
     stockClass* stock = nullptr;
     tableFnClass* table = nullptr;
     flowOrAuxClass* formula = nullptr;  // a flow or auxiliary whose equation is no number
+    preparedEquation equation;          // the formula's
     std::vector<variableClass*> inflows;
     std::vector<variableClass*> outflows;
     variableClass* input = nullptr;  // of a table function
@@ -68,18 +70,17 @@ class runModule {
     size_t slot = 0;                 // the place of its name in a record
   };
 
-  runStep stepOf(const variablePtr& var) const;
+  runStep stepOf(variableClass& var) const;
   bool calculateStep(const runStep& step);
   void stepStock(stockClass& stock, double net) const;
   static void stepTable(tableFnClass& table, double input);
-  bool stepFormula(flowOrAuxClass& fa);
+  bool stepFormula(flowOrAuxClass& fa, const preparedEquation& equation);
   static void logMissingFlow(const stockClass& stock);
   static void logMissingInput(const tableFnClass& table);
   bool takeSettings();
   bool buildRunArray();
   bool place(const variablePtr& var, std::vector<const variableClass*>& inProgress);
   void initializeAll();
-  double currentValue(std::string_view key, bool& ok) const;
 
   dataModule* data_;
   runDataConsumer* diagram_ = nullptr;

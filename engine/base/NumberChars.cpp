@@ -169,6 +169,8 @@ bool putNonFinite(char*& first, char* last, double v, std::to_chars_result& resu
 
 }  // namespace
 
+namespace portable {
+
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {
   const char* p = first;
   const bool negative = p != last && *p == '-';
@@ -266,4 +268,5 @@ std::to_chars_result generalChars(char* first, char* last, double v, int precisi
   return put(first, last, negative, scientificText(d));
 }
 
+}  // namespace portable
 }  // namespace eng

@@ -10,6 +10,11 @@
 
 namespace eng {
 
+// The conversions built on the C library, byte for byte what <charconv> writes and reads. The
+// functions below use them where the C++ library lacks the floating-point overloads; they are
+// kept callable everywhere so that every build can check them against <charconv>.
+namespace portable {
+
 // As std::from_chars(first, last, value) in the general format: an optional minus, then
 // digits with an optional point and exponent, or "inf", "infinity", "nan", "nan(...)" in any
 // case. Leading blanks and a plus sign are not accepted. A finite text whose value is too
@@ -28,5 +33,30 @@ std::to_chars_result shortestScientificChars(char* first, char* last, double v);
 // As std::to_chars(first, last, v, std::chars_format::general, precision), which writes what
 // printf's %.<precision>g writes.
 std::to_chars_result generalChars(char* first, char* last, double v, int precision);
+
+}  // namespace portable
+
+// The same four conversions through <charconv> where the library has them: the C library's
+// path goes through printf and strtod, several times slower, and the model run converts
+// thousands of numbers.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+inline std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+  return std::from_chars(first, last, value);
+}
+inline std::to_chars_result shortestChars(char* first, char* last, double v) {
+  return std::to_chars(first, last, v);
+}
+inline std::to_chars_result shortestScientificChars(char* first, char* last, double v) {
+  return std::to_chars(first, last, v, std::chars_format::scientific);
+}
+inline std::to_chars_result generalChars(char* first, char* last, double v, int precision) {
+  return std::to_chars(first, last, v, std::chars_format::general, precision);
+}
+#else
+using portable::fromChars;
+using portable::generalChars;
+using portable::shortestChars;
+using portable::shortestScientificChars;
+#endif
 
 }  // namespace eng

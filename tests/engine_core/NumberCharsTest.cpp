@@ -1,5 +1,6 @@
 // The portable number conversions give the same characters, ends and errors as <charconv>'s
-// floating-point overloads of this build's library, which the browser build's library lacks.
+// floating-point overloads of this build's library, which the browser build's library lacks
+// (there the app's conversions are the portable ones).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -24,7 +25,7 @@ std::string text(std::to_chars_result r, const char* buf) {
 
 std::string shortest(double v) {
   char buf[64];
-  return text(shortestChars(buf, buf + sizeof buf, v), buf);
+  return text(portable::shortestChars(buf, buf + sizeof buf, v), buf);
 }
 std::string shortestStd(double v) {
   char buf[64];
@@ -32,7 +33,7 @@ std::string shortestStd(double v) {
 }
 std::string scientific(double v) {
   char buf[64];
-  return text(shortestScientificChars(buf, buf + sizeof buf, v), buf);
+  return text(portable::shortestScientificChars(buf, buf + sizeof buf, v), buf);
 }
 std::string scientificStd(double v) {
   char buf[64];
@@ -40,7 +41,7 @@ std::string scientificStd(double v) {
 }
 std::string general(double v, int precision) {
   char buf[2048];
-  return text(generalChars(buf, buf + sizeof buf, v, precision), buf);
+  return text(portable::generalChars(buf, buf + sizeof buf, v, precision), buf);
 }
 std::string generalStd(double v, int precision) {
   char buf[2048];
@@ -119,9 +120,10 @@ TEST(NumberCharsTest, WritesInfinityAndNotANumberAsCharconvDoes) {
 
 TEST(NumberCharsTest, ReportsABufferTooSmall) {
   char buf[4];
-  EXPECT_EQ(shortestChars(buf, buf + sizeof buf, 12345.5).ec, std::errc::value_too_large);
-  EXPECT_EQ(generalChars(buf, buf + sizeof buf, 0.125, 14).ec, std::errc::value_too_large);
-  EXPECT_EQ(shortestChars(buf, buf + sizeof buf, 125).ec, std::errc());
+  EXPECT_EQ(portable::shortestChars(buf, buf + sizeof buf, 12345.5).ec, std::errc::value_too_large);
+  EXPECT_EQ(portable::generalChars(buf, buf + sizeof buf, 0.125, 14).ec,
+            std::errc::value_too_large);
+  EXPECT_EQ(portable::shortestChars(buf, buf + sizeof buf, 125).ec, std::errc());
 }
 
 struct readResult {
@@ -132,7 +134,7 @@ struct readResult {
 
 readResult readPortable(const std::string& s) {
   double v = 42;
-  auto r = fromChars(s.data(), s.data() + s.size(), v);
+  auto r = portable::fromChars(s.data(), s.data() + s.size(), v);
   return {r.ptr - s.data(), r.ec, std::bit_cast<std::uint64_t>(v)};
 }
 readResult readStd(const std::string& s) {
@@ -242,7 +244,7 @@ TEST(NumberCharsTest, AnotherNumericLocaleChangesNothing) {
   const std::string written = general(1234.5678, 14) + " " + shortest(0.1) + " " + scientific(2.5);
   double read = 0;
   const std::string input = "2.75";
-  fromChars(input.data(), input.data() + input.size(), read);
+  portable::fromChars(input.data(), input.data() + input.size(), read);
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_EQ(written, "1234.5678 0.1 2.5e+00");
   EXPECT_EQ(read, 2.75);

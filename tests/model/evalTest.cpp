@@ -170,6 +170,23 @@ TEST(evalModuleMath, FunctionErrorsAreLoggedAndCountZero) {
   }
 }
 
+// A run prepares each equation once and evaluates it at every time point: the values are the
+// variables' values when it is evaluated, not when it was prepared.
+TEST(evalModuleString, APreparedEquationReadsTheValuesOfTheMomentAsStringDoes) {
+  valuesFixture f{{"salary", 25000}, {"price", 25000}, {"x", 3}};
+  const char* const equations[] = {"salary*100/price", " salary * x / 100 ", "max(x,salary)-x",
+                                   "x+unknownName*2",  "2e-3*x+1e5",         "foo(x)+x"};
+  for (const char* eqn : equations) {
+    app::preparedEquation prepared = f.eval.prepare(eqn, f.model.getVarsTable());
+    for (double v : {25375.5, -0.001, 1e-7, 0.0}) {
+      f.model.find("salary")->value = v;
+      f.model.find("x")->value = v / 7;
+      const std::string fromText = f.eval.String(eqn, f.model.getVarsTable());
+      EXPECT_EQ(f.eval.String(prepared), fromText) << eqn << " at " << v;
+    }
+  }
+}
+
 TEST(evalModuleString, UnknownFirstFunctionIsLogged) {
   valuesFixture f{};
   eng::LogCapture log;
