@@ -17,6 +17,8 @@
 
 #include "engine/display/Group.h"
 #include "engine/display/ImageObject.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/Resources.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
 
@@ -73,6 +75,76 @@ inline double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int fra
       frames;
   r.keepStillBackground = keepStill;
   return ms;
+}
+
+// The floor timed in the same loop as a benchmark's own frames: a canvas and renderer of its
+// own, so that the benchmark's caches stay as they are, and one whole floor redraw timed right
+// after each of the benchmark's frames. Both sides then see the same load of the machine, which
+// on a shared machine moves a figure taken a second later by up to a factor of two.
+class FloorAlongside {
+ public:
+  FloorAlongside(int w, int h, eng::Resources& resources)
+      : canvas_(w, h),
+        renderer_(canvas_.renderer(), resources),
+        stage_(fillFloorStage(w, h, &resources)),
+        viewport_{1, 0, 0, w, h} {
+    renderer_.keepStillBackground = false;  // drawn from scratch
+  }
+
+  // As many whole redraws as the benchmark's side had before its timed frames.
+  void warm(int frames) {
+    for (int i = 0; i < frames; ++i) draw();
+  }
+
+  // Draws one whole floor frame; its milliseconds are added to the total.
+  void frame() {
+    const auto t0 = std::chrono::steady_clock::now();
+    draw();
+    totalMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++frames_;
+  }
+
+  double msPerFrame() const { return frames_ > 0 ? totalMs_ / frames_ : 0; }
+
+ private:
+  void draw() {
+    renderer_.invalidate();
+    renderer_.draw(*stage_, viewport_);
+  }
+
+  eng::HeadlessCanvas canvas_;
+  eng::StageRenderer renderer_;
+  std::shared_ptr<eng::Group> stage_;
+  eng::Viewport viewport_;
+  double totalMs_ = 0;
+  int frames_ = 0;
+};
+
+// Milliseconds per whole redraw of `stage` from scratch and of the floor, timed in turns,
+// `frames` of each after `warmFrames` of each.
+inline std::pair<double, double> msPerFrameAndFloor(eng::StageRenderer& r, const eng::Group& stage,
+                                                    eng::Resources& resources, int frames, int w,
+                                                    int h, int warmFrames = 20) {
+  const bool keepStill = r.keepStillBackground;
+  r.keepStillBackground = false;
+  FloorAlongside floor(w, h, resources);
+  const eng::Viewport vp{1, 0, 0, w, h};
+  for (int i = 0; i < warmFrames; ++i) {
+    r.invalidate();
+    r.draw(stage, vp);
+  }
+  floor.warm(warmFrames);
+  double ms = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    r.invalidate();
+    r.draw(stage, vp);
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    floor.frame();
+  }
+  r.keepStillBackground = keepStill;
+  return {ms / frames, floor.msPerFrame()};
 }
 
 }  // namespace bench

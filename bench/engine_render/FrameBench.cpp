@@ -170,7 +170,6 @@ void BM_BusyStageFrame(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
   eng::StageRenderer renderer(canvas.renderer(), resources());
   auto stage = busyStage();
-  auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   // The first frame rasterises the texts and loads the textures; the second keeps unchanged
   // objects as finished textures.
@@ -180,8 +179,9 @@ void BM_BusyStageFrame(benchmark::State& state) {
     renderer.invalidate();  // a whole redraw: an unchanged frame would cost nothing
     renderer.draw(*stage, vp);
   }
-  const double busyMs = msPerFrame(renderer, *stage, 20);
-  const double floorMs = msPerFrame(renderer, *floor, 20);
+  // The busy stage and the floor redrawn whole in turns, each warmed alike.
+  const auto [busyMs, floorMs] =
+      bench::msPerFrameAndFloor(renderer, *stage, resources(), 40, kWidth, kHeight);
   // A whole redraw as the app does one (a window exposed): from the still background kept.
   renderer.keepStillBackground = true;
   const eng::Viewport wholeVp{1, 0, 0, kWidth, kHeight};
@@ -318,7 +318,6 @@ void BM_StaticLines(benchmark::State& state) {
   eng::HeadlessCanvas canvas(kWidth, kHeight);
   eng::StageRenderer renderer(canvas.renderer(), resources());
   auto stage = busyStage(kLines);
-  auto floor = floorStage();
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
   const auto t0 = std::chrono::steady_clock::now();
@@ -326,8 +325,8 @@ void BM_StaticLines(benchmark::State& state) {
   const double frameMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
       static_cast<double>(state.iterations());
-  const double wholeMs = msPerFrame(renderer, *stage, 20);
-  const double floorMs = msPerFrame(renderer, *floor, 20);
+  const auto [wholeMs, floorMs] =
+      bench::msPerFrameAndFloor(renderer, *stage, resources(), 40, kWidth, kHeight);
   state.counters["frame_ms"] = frameMs;
   state.counters["whole_ms"] = wholeMs;
   state.counters["floor_ms"] = floorMs;

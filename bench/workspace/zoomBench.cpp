@@ -3,11 +3,11 @@
 // goes out from 200 to 800 content units between the fingers over 60 steps and back over 60.
 //
 // Counters: frame_ms (one pinch step with its draw), floor_ms (the fill floor: clearing and
-// drawing one opaque full-screen image), ratio = frame_ms / floor_ms (goal: at most 4),
-// background_ms (the app's own stage with the diagram hidden), step_ms (the touches and the
-// frame's step without the draw), rasters_per_step (texts rasterised
-// again per moving step; goal 0) and rasters_at_rest (rasterised once the fingers have lifted, over
-// the next frames; goal: each text once).
+// drawing one opaque full-screen image, drawn after each step), ratio = frame_ms / floor_ms (goal:
+// at most 4), background_ms (the app's own stage with the diagram hidden), step_ms (the touches and
+// the frame's step without the draw), rasters_per_step (texts rasterised again per moving step;
+// goal 0) and rasters_at_rest (rasterised once the fingers have lifted, over the next frames; goal:
+// each text once).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,11 +47,6 @@ double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
   return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
-// The fill floor: one opaque full-screen image at its own size.
-double floorMs(eng::StageRenderer& r) {
-  return msPerFrame(r, *bench::fillFloorStage(kWidth, kHeight, nullptr), 20);
-}
-
 void BM_DiagramPinch(benchmark::State& state) {
   app::testing::fullApp full(phone());
   app::appContext& ctx = full.ctx();
@@ -80,23 +75,31 @@ void BM_DiagramPinch(benchmark::State& state) {
   renderer.draw(engine.stage(), vp);
   place(0, eng::TouchPhase::Began);
 
+  // The floor is drawn whole after every step, in the same loop, so that both see the same
+  // load of the machine; it is warmed as long as the diagram was before its first step.
+  bench::FloorAlongside floor(kWidth, kHeight, full.engine().resources());
+  floor.warm(2);
+
   long steps = 0;
   float scaleMax = 0;
   double inputMs = 0;  // the touches and the frame's step, without the draw
+  double stepsMs = 0;  // the touches, the step and the draw
   const long rasters0 = renderer.textRasterisations();
-  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const auto s0 = std::chrono::steady_clock::now();
     place(static_cast<int>(++steps), eng::TouchPhase::Moved);
     engine.advance(eng::HeadlessApp::kFrameMs);
     const auto s1 = std::chrono::steady_clock::now();
     renderer.draw(engine.stage(), vp);
+    const auto s2 = std::chrono::steady_clock::now();
     inputMs += std::chrono::duration<double, std::milli>(s1 - s0).count();
+    stepsMs += std::chrono::duration<double, std::milli>(s2 - s0).count();
     scaleMax = std::max(scaleMax, diagram.visualsGroup->xScale);
+    state.PauseTiming();
+    floor.frame();
+    state.ResumeTiming();
   }
-  const double frameMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-      static_cast<double>(steps);
+  const double frameMs = stepsMs / static_cast<double>(steps);
   const long moving = renderer.textRasterisations() - rasters0;
 
   place(static_cast<int>(steps), eng::TouchPhase::Ended);
@@ -110,11 +113,10 @@ void BM_DiagramPinch(benchmark::State& state) {
   diagram.visualsGroup->isVisible = false;
   const double backgroundMs = msPerFrame(renderer, engine.stage(), 20);
   diagram.visualsGroup->isVisible = true;
-  const double floor = floorMs(renderer);
 
   state.counters["frame_ms"] = frameMs;
-  state.counters["floor_ms"] = floor;
-  state.counters["ratio"] = frameMs / floor;
+  state.counters["floor_ms"] = floor.msPerFrame();
+  state.counters["ratio"] = frameMs / floor.msPerFrame();
   state.counters["background_ms"] = backgroundMs;
   state.counters["step_ms"] = inputMs / static_cast<double>(steps);
   state.counters["rasters_per_step"] = static_cast<double>(moving) / static_cast<double>(steps);
