@@ -187,10 +187,67 @@ bool isNumberWord(std::string_view word, std::string_view text, size_t after) {
          isDigit(text[after + 1]);
 }
 
-// Writes %.14g as printf writes it. The values of a run are rounded to thousandths, and a
-// double that is the nearest one to a decimal of at most 14 digits prints as that decimal
-// under %.14g; such values are written from their digits as a whole number. Others take the
-// full conversion.
+// %.14g of a finite v with 1e-4 <= |v| < 1e14, which printf writes without an exponent: its
+// 14 significant digits are v times a power of ten (exact up to 10^22), rounded to a whole
+// number. Below 10^14 that product is off v's exact decimal by at most half a unit in its last
+// place, 1/128, so rounding it gives printf's digits unless it lies that close to a half: those
+// few, and a value that rounds up to 10^14, return false and take the full conversion.
+bool appendFourteenDigits(std::string& out, double v) {
+  static constexpr double kPowersOfTen[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                            1e14, 1e15, 1e16, 1e17, 1e18};
+  constexpr double kFirst = 1e13;
+  constexpr double kLimit = 1e14;
+  const double magnitude = std::fabs(v);
+  // e: the power of ten of the first digit. The comparisons with inexact powers below 1 can be
+  // off by one, which the count of digits found shows and one more step mends.
+  int e = -4;
+  while (e < 13 && magnitude >= (e + 1 >= 0 ? kPowersOfTen[e + 1] : 1 / kPowersOfTen[-e - 1])) {
+    ++e;
+  }
+  double whole = 0;
+  for (int tries = 0; tries < 3; ++tries) {
+    const double scaled = magnitude * kPowersOfTen[13 - e];
+    const double below = std::floor(scaled);
+    const double fraction = scaled - below;
+    if (std::fabs(fraction - 0.5) < 1.0 / 64) return false;
+    whole = fraction > 0.5 ? below + 1 : below;
+    if (whole >= kLimit && e < 13 && whole != kLimit) {
+      ++e;
+    } else if (whole < kFirst && e > -4) {
+      --e;
+    } else {
+      break;
+    }
+  }
+  if (whole == kLimit) {  // 9.99999999999999...5 and the like: the next power of ten
+    whole = kFirst;
+    ++e;
+  }
+  if (whole < kFirst || whole >= kLimit || e > 13 || e < -4) return false;
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(whole));
+  std::string_view digits(buf, static_cast<size_t>(end - buf));
+  if (std::signbit(v)) out.push_back('-');
+  if (e >= 0) {
+    const auto point = static_cast<size_t>(e) + 1;
+    out.append(digits.substr(0, point));
+    digits.remove_prefix(point);
+    while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+    if (digits.empty()) return true;
+    out.push_back('.');
+  } else {
+    out.append("0.");
+    out.append(static_cast<size_t>(-e - 1), '0');
+    while (digits.back() == '0') digits.remove_suffix(1);
+  }
+  out.append(digits);
+  return true;
+}
+
+// Writes %.14g as printf writes it, without printf for the values a run makes: whole numbers
+// and values between 10^-4 and 10^14 are written from their digits as a whole number. Others
+// take the full conversion.
 void appendTextForm(std::string& out, double v) {
   if (std::isnan(v)) {  // one spelling, whatever the sign bit
     out.append("nan");
@@ -208,30 +265,7 @@ void appendTextForm(std::string& out, double v) {
     return;
   }
   const double magnitude = std::fabs(v);
-  if (magnitude >= 1e-4 && magnitude < 1e9) {
-    // %.14g writes these without an exponent. If v is the double nearest to m / 10^f, with
-    // m exact and 10^f exact, the division gives v back; m then has at most 14 digits.
-    double scale = 10;
-    for (int f = 1; f <= 5; ++f, scale *= 10) {
-      double m = std::nearbyint(magnitude * scale);
-      if (m / scale != magnitude) continue;
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(m));
-      std::string_view digits(buf, static_cast<size_t>(end - buf));
-      const auto fraction = static_cast<size_t>(f);
-      if (v < 0) out.push_back('-');
-      if (digits.size() <= fraction) {
-        out.append("0.");
-        out.append(fraction - digits.size(), '0');
-      } else {
-        out.append(digits.substr(0, digits.size() - fraction));
-        out.push_back('.');
-        digits.remove_prefix(digits.size() - fraction);
-      }
-      while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
-      out.append(digits);
-      return;
-    }
-  }
+  if (magnitude >= 1e-4 && magnitude < 1e14 && appendFourteenDigits(out, v)) return;
   // Any other value: printf's %.14g, through the conversion every build shares.
   auto [end, ec] = eng::generalChars(buf, buf + sizeof buf, v, 14);
   out.append(buf, end);

@@ -249,8 +249,11 @@ bool runModule::run() {
   }
   // Kinds and references are looked up once per run. Every record holds the same names, so
   // each is a copy of one template record whose values are then written through their
-  // places, found by walking the copy in its (name) order.
-  std::vector<runStep> steps;
+  // places, found by walking the copy in its (name) order. The steps keep their room from
+  // run to run: a fresh block that large each run would make the allocator merge the many
+  // small blocks the last run data freed, and then cut every record's nodes out anew.
+  std::vector<runStep>& steps = steps_;
+  steps.clear();
   steps.reserve(runArray.size());
   runRecord recordTemplate;
   for (const variablePtr& v : runArray) {

@@ -89,6 +89,7 @@ class runModule {
   double timeStep_ = 0.25;
   double runTime_ = 0;
   const varMap* vars_ = nullptr;
+  std::vector<runStep> steps_;  // of the current run
 };
 
 // The nearest thousandth, halves rounded up: floor(1000 v + 0.5) / 1000.

@@ -139,6 +139,24 @@ TEST(evalModuleTextForm, IsWhatPrintfWritesWithFourteenDigits) {
     double a = static_cast<double>(static_cast<std::int64_t>(b % 100000000)) / 1000;
     double c = static_cast<double>(static_cast<std::int64_t>((b >> 20) % 100000) + 1) / 1000;
     values.insert(values.end(), {a, -a, a * c, a / c, a * 100 / c, a / 100, c / 1e9});
+    // Every power of ten that is written without an exponent, and the doubles next to them.
+    double spread = std::ldexp(static_cast<double>(b >> 11), -53) * 18 - 4;
+    double w = std::pow(10.0, spread);
+    values.insert(values.end(), {w, -w, std::nextafter(w, 0.0), std::nextafter(w, 1e300)});
+  }
+  // Halves at the fifteenth digit, which printf rounds to even, and values on both sides of
+  // the powers of ten that the fourteenth digit rounds up to.
+  for (double tie : {12345678901234.5, 12345678901233.5, 1234567890123.25, 1234567890123.75,
+                     123456789012.125, 0.000123456789012345, 9999999999999.95, 99999999999999.9,
+                     9.99999999999995, 0.999999999999995, 0.000999999999999995}) {
+    values.insert(values.end(), {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+  }
+  for (int p = -5; p <= 15; ++p) {
+    double power = std::pow(10.0, p);
+    for (int k = 1; k <= 4; ++k) {
+      power = std::nextafter(power, 0.0);
+      values.push_back(power);
+    }
   }
   for (double v : values) {
     char expected[40];
