@@ -75,7 +75,7 @@ std::shared_ptr<eng::SheetImage> appContext::frameImage(eng::Group* parent, cons
 }
 
 void appContext::screenShown(const std::string& sceneName) {
-  if (!debugTreeFile.empty()) writeDebugTree(engine.stage(), sceneName, W, H, debugTreeFile);
+  if (!debugTreeFile.empty()) writeDebugTree(engine, sceneName, W, H, debugTreeFile);
 }
 
 void appContext::startDebugTree() {

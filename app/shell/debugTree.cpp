@@ -31,9 +31,12 @@ nlohmann::json describeTree(const eng::Group& stage, const std::string& sceneNam
   return {{"scene", sceneName}, {"content", {contentW, contentH}}, {"objects", objects}};
 }
 
-bool writeDebugTree(const eng::Group& stage, const std::string& sceneName, float contentW,
+bool writeDebugTree(eng::Engine& engine, const std::string& sceneName, float contentW,
                     float contentH, const std::filesystem::path& file) {
-  return writeJSONFileAtomic(describeTree(stage, sceneName, contentW, contentH), file);
+  nlohmann::json tree = describeTree(engine.stage(), sceneName, contentW, contentH);
+  tree["framesDrawn"] = engine.framesDrawn();
+  tree["clockMs"] = engine.now();
+  return writeJSONFileAtomic(tree, file);
 }
 
 }  // namespace app

@@ -7,13 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/display/Group.h"
 
 namespace app {
 
 nlohmann::json describeTree(const eng::Group& stage, const std::string& sceneName, float contentW,
                             float contentH);
-bool writeDebugTree(const eng::Group& stage, const std::string& sceneName, float contentW,
+// The tree as describeTree gives it, with the engine's count of frames drawn and its clock
+// ("framesDrawn", "clockMs"), from which a measurement from outside takes the frames a second.
+bool writeDebugTree(eng::Engine& engine, const std::string& sceneName, float contentW,
                     float contentH, const std::filesystem::path& file);
 
 }  // namespace app

@@ -145,6 +145,7 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
     rendererFor_ = renderer;
   }
   renderer_->draw(*stage_, viewport);
+  ++framesDrawn_;
   // A text shown scaled in the middle of a zoom is drawn sharp in the frame after it rests.
   dirty_ = renderer_->wantsSharpFrame();
   drawnEvents_ = input_->eventCount();

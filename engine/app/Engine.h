@@ -116,6 +116,9 @@ class Engine {
   // Draws the stage through the display renderer (what changed since the last draw, where the
   // output keeps its pixels); does not present.
   void draw(SDL_Renderer* renderer, const Viewport& viewport);
+  // Frames drawn so far: with the clock, the frames a second that a measurement from outside
+  // cannot see in a window.
+  long framesDrawn() const { return framesDrawn_; }
   // Drops the textures made for the renderer of the last draw. Call it before destroying that
   // SDL renderer: a new renderer may be given the same address.
   void releaseRenderer();
@@ -134,6 +137,7 @@ class Engine {
   Timers timers_;
   Transitions transitions_;
   FrameCallbacks frames_;
+  long framesDrawn_ = 0;
   std::unique_ptr<Input> input_;
   std::unique_ptr<KeyboardFocus> focus_;
   std::unique_ptr<SceneManager> scenes_;

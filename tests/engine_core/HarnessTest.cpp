@@ -135,6 +135,11 @@ TEST(HarnessTest, AZoomEndsWithASharpFrame) {
   EXPECT_TRUE(app.engine().needsRedraw()) << "the last zoom frame showed the label scaled";
   app.engine().draw(canvas.renderer(), vp);
   EXPECT_FALSE(app.engine().needsRedraw()) << "sharp now: nothing more to draw";
+  const long drawn = app.engine().framesDrawn();
+  app.engine().draw(nullptr, vp);
+  EXPECT_EQ(app.engine().framesDrawn(), drawn) << "no renderer, no frame";
+  app.engine().draw(canvas.renderer(), vp);
+  EXPECT_EQ(app.engine().framesDrawn(), drawn + 1) << "every draw counts, even one of nothing";
   app.engine().releaseRenderer();
 }
 
