@@ -44,6 +44,29 @@ SDL_Rect wholePixels(const SDL_FRect& r) {
           static_cast<int>(std::lround(r.y + r.h)) - y0};
 }
 
+// A scaled copy reaching past the output would make SDL scale the whole of it into a temporary
+// surface first, as large as the copy however little of it shows (a picture zoomed far). So it
+// is cut to the output here, and its texels to the part that shows. False when none does.
+bool cutToOutput(SDL_Rect& from, SDL_Rect& to, int width, int height) {
+  const SDL_Rect output{0, 0, width, height};
+  SDL_Rect shown;
+  if (!intersect(to, output, shown)) return false;
+  if (std::memcmp(&shown, &to, sizeof shown) == 0) return true;
+  const double kx = static_cast<double>(from.w) / to.w;
+  const double ky = static_cast<double>(from.h) / to.h;
+  auto texel = [](int first, int count, double at) {
+    return std::clamp(first + static_cast<int>(std::lround(at)), first, first + count);
+  };
+  const int x0 = texel(from.x, from.w, (shown.x - to.x) * kx);
+  const int y0 = texel(from.y, from.h, (shown.y - to.y) * ky);
+  const int x1 = texel(from.x, from.w, (shown.x + shown.w - to.x) * kx);
+  const int y1 = texel(from.y, from.h, (shown.y + shown.h - to.y) * ky);
+  from = {std::min(x0, from.x + from.w - 1), std::min(y0, from.y + from.h - 1),
+          std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  to = shown;
+  return true;
+}
+
 }  // namespace
 
 VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices) {
@@ -274,10 +297,13 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
         SDL_RenderSetClipRect(renderer, nullptr);
       }
     }
+    SDL_Rect from = src != nullptr ? *src : SDL_Rect{0, 0, cmd.copyW, cmd.copyH};
+    SDL_Rect to = cmd.dstPx;
+    if ((from.w != to.w || from.h != to.h) && !cutToOutput(from, to, width_, height_)) continue;
     useClip(want);
     SDL_SetTextureColorMod(texture, cmd.mod.r, cmd.mod.g, cmd.mod.b);
     SDL_SetTextureAlphaMod(texture, cmd.mod.a);
-    SDL_RenderCopy(renderer, texture, src, &cmd.dstPx);
+    SDL_RenderCopy(renderer, texture, &from, &to);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

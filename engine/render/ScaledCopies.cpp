@@ -154,8 +154,10 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
   return copy;
 }
 
-void ScaledCopies::keepOnly(const DrawList& list) {
-  for (const DrawCommand& cmd : list.commands()) {
+void ScaledCopies::keepOnly(const DrawList& list, std::size_t first) {
+  const auto& commands = list.commands();
+  for (std::size_t i = first; i < commands.size(); ++i) {
+    const DrawCommand& cmd = commands[i];
     if (cmd.copyW <= 0) continue;
     auto it = entries_.find(keyOf(cmd));
     if (it != entries_.end()) it->second.used = true;

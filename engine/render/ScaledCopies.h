@@ -41,8 +41,9 @@ class ScaledCopies {
   // The copy the command is drawn from (its copyW x copyH), made now if needed (`made` then
   // true); null when it cannot be made.
   SDL_Texture* get(SDL_Renderer* renderer, const DrawCommand& cmd, bool& made);
-  // At the end of a frame: keeps the copies that the list's commands use and drops the others.
-  void keepOnly(const DrawList& list);
+  // At the end of a frame: keeps the copies that the list's commands from `first` on use and
+  // drops the others (the commands before it are drawn through the still background).
+  void keepOnly(const DrawList& list, std::size_t first = 0);
   // Whether the last frame drew a picture stepped: frames should follow, until it rests at a
   // copy of its own size.
   bool wantsRestFrame() const { return drewStepped_; }

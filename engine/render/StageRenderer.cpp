@@ -61,7 +61,8 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
       ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled, base);
   }
   last_ = std::move(damage);
-  ctx.scaled.keepOnly(ctx.list);
+  // What the still background shows needs no copies of its own until it is drawn again.
+  ctx.scaled.keepOnly(ctx.list, base.count);
   // A text or a picture shown from a copy of another size while it moved is drawn sharp again
   // in a frame after it rests.
   wantsSharpFrame_ = ctx.texts.takeSettleRequest() || ctx.scaled.wantsRestFrame();

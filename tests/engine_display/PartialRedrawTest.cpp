@@ -304,6 +304,25 @@ TEST_P(PartialRedraw, APictureThatKeepsChangingSizeLooksAsAWholeRedrawAndComesTo
   }
 }
 
+// A stretched background is drawn once into the still background; its scaled copy is not kept
+// beside it, and is made again when the background changes.
+TEST_P(PartialRedraw, AStretchedBackgroundKeepsNoScaledCopyBesideTheStillBackground) {
+  auto bg = ImageObject::createSized(stage.get(), (dir / "bg.png").string(), kW, kH);
+  bg->x = kW / 2.0f;
+  bg->y = kH / 2.0f;
+  auto dot = CircleShape::create(stage.get(), 100, 150, 6);
+  for (int i = 0; i < 4; ++i) {
+    dot->x += 7;
+    drawAndCompare("the dot moves, frame " + std::to_string(i));
+  }
+  const std::size_t backgroundCopy = std::size_t{kW} * kH * 4;
+  EXPECT_LT(partial.cachedCopyBytes(), backgroundCopy / 4);
+  bg->setFillColor({0.9f, 0.8f, 1, 1});
+  drawAndCompare("the background is tinted");
+  dot->x += 7;
+  drawAndCompare("the dot moves again");
+}
+
 INSTANTIATE_TEST_SUITE_P(FinishedCopies, PartialRedraw, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Kept" : "Triangles"; });
 
