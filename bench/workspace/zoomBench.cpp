@@ -7,11 +7,13 @@
 // at most 4), background_ms (the app's own stage with the diagram hidden), step_ms (the touches and
 // the frame's step without the draw), rasters_per_step (texts rasterised again per moving step;
 // goal 0) and rasters_at_rest (rasterised once the fingers have lifted, over the next frames; goal:
-// each text once).
+// each text once); scaled_per_step and finished_per_step (scaled and finished copies made per
+// moving step) and copies_MiB_max (the most those caches held).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -85,6 +87,9 @@ void BM_DiagramPinch(benchmark::State& state) {
   double inputMs = 0;  // the touches and the frame's step, without the draw
   double stepsMs = 0;  // the touches, the step and the draw
   const long rasters0 = renderer.textRasterisations();
+  const long scaled0 = renderer.scaledCopiesMade();
+  const long finished0 = renderer.finishedCopiesMade();
+  std::size_t copyBytesMax = 0;
   for (auto _ : state) {
     const auto s0 = std::chrono::steady_clock::now();
     place(static_cast<int>(++steps), eng::TouchPhase::Moved);
@@ -95,12 +100,15 @@ void BM_DiagramPinch(benchmark::State& state) {
     inputMs += std::chrono::duration<double, std::milli>(s1 - s0).count();
     stepsMs += std::chrono::duration<double, std::milli>(s2 - s0).count();
     scaleMax = std::max(scaleMax, diagram.visualsGroup->xScale);
+    copyBytesMax = std::max(copyBytesMax, renderer.cachedCopyBytes());
     state.PauseTiming();
     floor.frame();
     state.ResumeTiming();
   }
   const double frameMs = stepsMs / static_cast<double>(steps);
   const long moving = renderer.textRasterisations() - rasters0;
+  const long scaledMade = renderer.scaledCopiesMade() - scaled0;
+  const long finishedMade = renderer.finishedCopiesMade() - finished0;
 
   place(static_cast<int>(steps), eng::TouchPhase::Ended);
   const long rest0 = renderer.textRasterisations();
@@ -122,6 +130,11 @@ void BM_DiagramPinch(benchmark::State& state) {
   state.counters["rasters_per_step"] = static_cast<double>(moving) / static_cast<double>(steps);
   state.counters["rasters_at_rest"] = static_cast<double>(atRest);
   state.counters["scale_max"] = scaleMax;
+  // Textures made per step while the scale moves, and the most the copy caches held.
+  state.counters["scaled_per_step"] = static_cast<double>(scaledMade) / static_cast<double>(steps);
+  state.counters["finished_per_step"] =
+      static_cast<double>(finishedMade) / static_cast<double>(steps);
+  state.counters["copies_MiB_max"] = static_cast<double>(copyBytesMax) / (1 << 20);
 }
 BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillisecond);
 

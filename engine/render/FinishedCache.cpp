@@ -59,8 +59,17 @@ void FinishedCache::drop(Finished& f) {
 void FinishedCache::forget(const DisplayObject* obj) {
   auto it = entries_.find(obj);
   if (it == entries_.end()) return;
-  drop(it->second);
-  entries_.erase(it);
+  // The object stays known with its patience (a text rasterised anew at every pause of a zoom
+  // would otherwise be kept anew at every pause); only its triangles and copy go.
+  Finished& f = it->second;
+  if (f.texture != nullptr) {
+    f.patience = f.copiesDrawn < kShortLivedCopies ? std::min(f.patience * 2, kMostPatience) : 1;
+  }
+  drop(f);
+  f.source = nullptr;
+  f.vertices.clear();
+  f.indices.clear();
+  f.stillFrames = 0;
 }
 
 void FinishedCache::sweep() {

@@ -12,6 +12,9 @@ constexpr int kMaxSide = 4096;
 constexpr long kMaxPixels = 4L * 1024 * 1024;          // 16 MiB a copy
 constexpr std::size_t kMaxBytes = 64UL * 1024 * 1024;  // all copies together
 constexpr double kStepsPerOctave = 4;
+// A picture magnified while it moves is drawn from a copy of its own texels once a step copy
+// would be larger than this: a zoom into a large picture then makes no copy at every step.
+constexpr long kMostMagnifiedStepPixels = 512L * 1024;
 
 std::size_t bytesOf(int w, int h) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -90,8 +93,13 @@ void ScaledCopies::plan(DrawCommand& cmd) {
   }
   cmd.stepped = true;
   drawingStepped_ = true;
-  const int stepW = stepSize(cmd.src.w, w);
-  const int stepH = stepSize(cmd.src.h, h);
+  int stepW = stepSize(cmd.src.w, w);
+  int stepH = stepSize(cmd.src.h, h);
+  if ((stepW > cmd.src.w || stepH > cmd.src.h) &&
+      static_cast<long>(stepW) * stepH > kMostMagnifiedStepPixels) {
+    stepW = cmd.src.w;
+    stepH = cmd.src.h;
+  }
   if (fits(stepW, stepH)) {
     cmd.copyW = stepW;
     cmd.copyH = stepH;

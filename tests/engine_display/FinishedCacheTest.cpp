@@ -3,45 +3,71 @@
 // diagram under the mouse wheel, notch after notch).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/display/Group.h"
 #include "engine/display/Shapes.h"
+#include "engine/display/TextObject.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
 namespace eng {
 namespace {
 
+// A turned shape, and a tinted text, which is rasterised anew at every pause (and its copy
+// dropped with its texture).
 TEST(FinishedCopies, AnObjectThatKeepsChangingIsNotKeptAfterEveryPause) {
-  Resources resources{PENNYRISE_RESOURCE_DIR};
-  HeadlessCanvas canvas(300, 300);
-  StageRenderer renderer(canvas.renderer(), resources);
-  auto stage = Group::create();
-  stage->measurer = &resources;
-  auto shape = RoundedRectShape::create(stage.get(), 150, 150, 80, 40, 10);
-  shape->rotation = 20;
-  const Viewport vp{1, 0, 0, 300, 300};
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) renderer.draw(*stage, vp);
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<DisplayObject>(Group*)> make;
   };
-  frames(3);
-  const long atFirst = renderer.finishedCopiesMade();
-  EXPECT_EQ(atFirst, 1) << "kept once it rested";
+  const std::vector<Case> cases = {
+      {"a turned shape",
+       [](Group* stage) {
+         auto shape = RoundedRectShape::create(stage, 150, 150, 80, 40, 10);
+         shape->rotation = 20;
+         return shape;
+       }},
+      {"a tinted text",
+       [](Group* stage) {
+         auto text = TextObject::create(stage, "Year 10", 150, 150, "RobotoCondensed-Regular", 28);
+         text->setFillColor({0.2f, 0.3f, 0.6f, 1});
+         return text;
+       }},
+  };
+  for (const Case& c : cases) {
+    Resources resources{PENNYRISE_RESOURCE_DIR};
+    HeadlessCanvas canvas(300, 300);
+    StageRenderer renderer(canvas.renderer(), resources);
+    auto stage = Group::create();
+    stage->measurer = &resources;
+    auto object = c.make(stage.get());
+    const Viewport vp{1, 0, 0, 300, 300};
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) renderer.draw(*stage, vp);
+    };
+    frames(3);
+    const long atFirst = renderer.finishedCopiesMade();
+    EXPECT_EQ(atFirst, 1) << c.what << ": kept once it rested";
 
-  // Zoomed by a step every other frame for 60 frames: kept at the first pauses only.
-  for (int step = 0; step < 30; ++step) {
-    shape->xScale = shape->yScale = 1 + 0.02f * static_cast<float>(step + 1);
-    frames(2);
+    // Zoomed by a step every other frame for 60 frames: kept at the first pauses only.
+    for (int step = 0; step < 30; ++step) {
+      object->xScale = object->yScale = 1 + 0.02f * static_cast<float>(step + 1);
+      frames(2);
+    }
+    const long whileZooming = renderer.finishedCopiesMade() - atFirst;
+    EXPECT_LE(whileZooming, 6) << c.what << ": a copy at every pause would be 30";
+
+    // At rest again it is kept once it has stayed for its patience, then copied as before.
+    frames(40);
+    EXPECT_EQ(renderer.finishedCopiesMade() - atFirst - whileZooming, 1) << c.what;
+    // Moved only: the same copy, at its new place.
+    object->x += 7;
+    frames(5);
+    EXPECT_EQ(renderer.finishedCopiesMade() - atFirst - whileZooming, 1) << c.what;
   }
-  const long whileZooming = renderer.finishedCopiesMade() - atFirst;
-  EXPECT_LE(whileZooming, 6) << "a copy at every pause would be 30";
-
-  // At rest again it is kept once it has stayed for its patience, then copied as before.
-  frames(40);
-  EXPECT_EQ(renderer.finishedCopiesMade() - atFirst - whileZooming, 1);
-  // Moved only: the same copy, at its new place.
-  shape->x += 7;
-  frames(5);
-  EXPECT_EQ(renderer.finishedCopiesMade() - atFirst - whileZooming, 1);
 }
 
 }  // namespace
