@@ -41,6 +41,48 @@ bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_V
   return true;
 }
 
+// The copy an unturned, unflipped textured quad of one colour drawn at another size than its
+// texels is (a text shown from an older rasterisation in a zoom): its texels and the pixels it
+// covers. False for anything else, and for a quad its texels cover to within rounding.
+bool asScaledCopy(SDL_Texture* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& i,
+                  SDL_Rect& src, SDL_FRect& dst) {
+  if (texture == nullptr || v.size() != 4 || i.size() != 6) return false;
+  const auto sameColour = [](SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  for (const SDL_Vertex& p : v) {
+    if (!sameColour(p.color, v[0].color)) return false;
+  }
+  // Corners as texturedQuad writes them: top left, top right, bottom right, bottom left.
+  const bool axisAligned = v[0].position.y == v[1].position.y &&
+                           v[1].position.x == v[2].position.x &&
+                           v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+  const bool texelsAligned =
+      v[0].tex_coord.y == v[1].tex_coord.y && v[1].tex_coord.x == v[2].tex_coord.x &&
+      v[2].tex_coord.y == v[3].tex_coord.y && v[3].tex_coord.x == v[0].tex_coord.x;
+  if (!axisAligned || !texelsAligned || v[2].position.x <= v[0].position.x ||
+      v[2].position.y <= v[0].position.y || v[2].tex_coord.x <= v[0].tex_coord.x ||
+      v[2].tex_coord.y <= v[0].tex_coord.y) {
+    return false;
+  }
+  int tw = 0;
+  int th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const auto texels = [](float from, float to, int size) {
+    return static_cast<int>(std::lround((to - from) * static_cast<float>(size)));
+  };
+  src = {static_cast<int>(std::lround(v[0].tex_coord.x * static_cast<float>(tw))),
+         static_cast<int>(std::lround(v[0].tex_coord.y * static_cast<float>(th))),
+         texels(v[0].tex_coord.x, v[2].tex_coord.x, tw),
+         texels(v[0].tex_coord.y, v[2].tex_coord.y, th)};
+  dst = {v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
+         v[2].position.y - v[0].position.y};
+  constexpr float kRounding = 1.5f;  // pixels
+  return src.w > 0 && src.h > 0 &&
+         (std::fabs(dst.w - static_cast<float>(src.w)) > kRounding ||
+          std::fabs(dst.h - static_cast<float>(src.h)) > kRounding);
+}
+
 }  // namespace
 
 FinishedCache::~FinishedCache() {
@@ -108,8 +150,10 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
                     sameVertices(f.vertices, vertices, dx, dy);
   const Uint8 alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
   if (same) ++f.stillFrames;
+  // What lies wholly outside the output (a diagram zoomed far) is not worth a copy.
+  const bool shown = x0 + w > 0 && y0 + h > 0 && x0 < outputWidth_ && y0 < outputHeight_;
   const bool ready =
-      same && (f.texture != nullptr || (f.stillFrames >= f.patience && build(f, w, h)));
+      same && (f.texture != nullptr || (shown && f.stillFrames >= f.patience && build(f, w, h)));
   if (ready) {
     ++f.copiesDrawn;
     batch.discard();
@@ -161,6 +205,16 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   if (alphaMod != 255) {
     for (SDL_Vertex& v : vertices) v.color.a = static_cast<Uint8>(v.color.a * alphaMod / 255);
   }
+  // Until it is kept, a tinted quad shown at another size is drawn as the modulated copy it is,
+  // so that one changing size comes from the scaled copies as a picture does, not scaled
+  // through a temporary surface at every frame.
+  SDL_Rect src;
+  SDL_FRect dst;
+  if (asScaledCopy(batch.texture(), vertices, indices, src, dst)) {
+    ctx.list.copy(batch.texture(), src, dst, vertices[0].color);
+    batch.discard();
+    return;
+  }
   batch.flush();
 }
 
@@ -171,7 +225,8 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   // An object larger than the output (zoomed far, mostly off it) or one past what all copies
   // may hold together is drawn from its triangles instead.
   const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  if (static_cast<double>(w) * h > outputPixels_ || bytes_ + size > kMaxBytes) return false;
+  const double outputPixels = static_cast<double>(outputWidth_) * outputHeight_;
+  if (static_cast<double>(w) * h > outputPixels || bytes_ + size > kMaxBytes) return false;
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (target == nullptr) return false;

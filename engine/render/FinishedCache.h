@@ -32,8 +32,11 @@ class FinishedCache {
   // Drops the object's copy (its source texture was replaced).
   void forget(const DisplayObject* obj);
   void sweep();
-  // The output's size in pixels: no object larger than it is kept.
-  void setOutputPixels(double pixels) { outputPixels_ = pixels; }
+  // The output's size: no object larger than it, or wholly outside it, is kept.
+  void setOutputSize(int width, int height) {
+    outputWidth_ = width;
+    outputHeight_ = height;
+  }
   // Bytes of pixels the kept copies hold, and how many copies have been made (each drawn and
   // read back once).
   std::size_t bytes() const { return bytes_; }
@@ -71,7 +74,8 @@ class FinishedCache {
   long fitted_ = 0;
   std::size_t bytes_ = 0;
   long made_ = 0;
-  double outputPixels_ = 4096.0 * 4096.0;
+  int outputWidth_ = 4096;
+  int outputHeight_ = 4096;
 };
 
 }  // namespace eng

@@ -68,12 +68,36 @@ void drawLine(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float
   ctx.lines.draw(line, m, toSDL(line.strokeColor, alpha), ctx.tess, ctx.batch);
 }
 
+// Whether any of the text's box, with a line's height around it for what the glyphs reach
+// past it, lands on the output.
+bool mayShow(const DrawContext& ctx, const TextObject& text, const Affine& m) {
+  const Point o = text.rectOrigin();
+  const float margin = text.fontSize();
+  const Point corners[4] = {m.apply({o.x - margin, o.y - margin}),
+                            m.apply({o.x + text.width() + margin, o.y - margin}),
+                            m.apply({o.x + text.width() + margin, o.y + text.height() + margin}),
+                            m.apply({o.x - margin, o.y + text.height() + margin})};
+  float x0 = corners[0].x;
+  float y0 = corners[0].y;
+  float x1 = x0;
+  float y1 = y0;
+  for (const Point& p : corners) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  return x1 >= 0 && y1 >= 0 && x0 <= static_cast<float>(ctx.list.outputWidth()) &&
+         y0 <= static_cast<float>(ctx.list.outputHeight());
+}
+
 void drawText(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
   const auto& text = static_cast<const TextObject&>(obj);
   if (text.text().empty()) return;
   const float onScreenSize = text.fontSize() * linearScale(m);
   const int pixelSize = static_cast<int>(std::lround(onScreenSize));
   if (pixelSize < 1) return;
+  if (!mayShow(ctx, text, m)) return;  // not rasterised where nobody sees it (zoomed far)
   bool rasterised = false;
   const TextCache::Entry& entry = ctx.texts.prepare(text, onScreenSize, rasterised);
   // A finished copy of the old text must go too: the new texture may have the same size and

@@ -39,7 +39,7 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   ctx.list.begin(width, height, ctx.software, ctx.software ? &ctx.scaled : nullptr);
   ctx.batch.discard();
   ctx.keepUnchanged = keepUnchanged;
-  ctx.finished.setOutputPixels(static_cast<double>(width) * height);
+  ctx.finished.setOutputSize(width, height);
   ctx.drawObject(root, toPixels, 1.0f);
   ctx.batch.flush();
 
