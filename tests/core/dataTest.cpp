@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -142,6 +143,9 @@ TEST(dataModule, TwoInstancesSavingAtOnceTakeTurns) {
     ASSERT_GE(children[i], 0);
     if (children[i] == 0) {
       app::dataModule data(docs.path(), docs.path());
+      // The turns are what is checked, not how long one waits: on a loaded machine under the
+      // sanitizers one 200 kB save can hold the lock past the usual wait.
+      data.lockWait = std::chrono::minutes(1);
       int failed = 0;
       for (int n = 0; n < kSaves; ++n) {
         if (!data.saveJSONData(table(i == 0 ? 'a' : 'b'), "shared.json")) ++failed;
