@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace eng {
 
@@ -13,13 +14,16 @@ float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 Input::Input(Group& stage, const Clock& clock, float contentWidth)
     : stage_(stage), clock_(clock), contentWidth_(contentWidth) {}
 
+void Input::enter() {
+  ++depth_;
+  listeners_.hold();
+  bus_.hold();
+}
+
 void Input::leave() {
+  listeners_.release();
+  bus_.release();
   if (--depth_ > 0) return;
-  std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
-  for (Listener& l : pendingAdds_) {
-    if (!l.removed) listeners_.push_back(std::move(l));
-  }
-  pendingAdds_.clear();
   while (!idleWork_.empty()) {
     std::vector<std::function<void()>> work;
     work.swap(idleWork_);
@@ -35,95 +39,58 @@ void Input::whenIdle(std::function<void()> fn) {
   }
 }
 
-ListenerId Input::addListener(Listener l, Owner owner) {
-  l.id = nextId_++;
-  l.owner = std::move(owner);
-  const ListenerId id = l.id;
-  (depth_ > 0 ? pendingAdds_ : listeners_).push_back(std::move(l));
+ListenerId Input::addListener(AppListener listener, Owner owner) {
+  const ListenerId id = nextId_++;
+  listeners_.add(id, std::move(listener), std::move(owner));
   return id;
 }
 
 ListenerId Input::addTouchListener(TouchListener listener, Owner owner) {
-  Listener l;
-  l.kind = Kind::Touch;
-  l.touch = std::move(listener);
-  return addListener(std::move(l), std::move(owner));
+  return addListener(std::move(listener), std::move(owner));
 }
 
 ListenerId Input::addTapListener(TapListener listener, Owner owner) {
-  Listener l;
-  l.kind = Kind::Tap;
-  l.tap = std::move(listener);
-  return addListener(std::move(l), std::move(owner));
+  return addListener(std::move(listener), std::move(owner));
 }
 
 ListenerId Input::addKeyListener(KeyListener listener, Owner owner) {
-  Listener l;
-  l.kind = Kind::Key;
-  l.key = std::move(listener);
-  return addListener(std::move(l), std::move(owner));
+  return addListener(std::move(listener), std::move(owner));
 }
 
 ListenerId Input::addWheelListener(WheelListener listener, Owner owner) {
-  Listener l;
-  l.kind = Kind::Wheel;
-  l.wheel = std::move(listener);
-  return addListener(std::move(l), std::move(owner));
+  return addListener(std::move(listener), std::move(owner));
 }
 
 ListenerId Input::addEventListener(const std::string& name, EventListener listener, Owner owner) {
-  Listener l;
-  l.kind = Kind::Custom;
-  l.name = name;
-  l.custom = std::move(listener);
-  return addListener(std::move(l), std::move(owner));
+  const ListenerId id = nextId_++;
+  bus_.add(id, name, std::move(listener), std::move(owner));
+  return id;
 }
 
-bool Input::removeListener(ListenerId id) {
-  for (auto* list : {&listeners_, &pendingAdds_}) {
-    for (auto it = list->begin(); it != list->end(); ++it) {
-      if (it->id != id || it->removed) continue;
-      if (depth_ > 0) {
-        it->removed = true;
-      } else {
-        list->erase(it);
-      }
-      return true;
-    }
-  }
-  return false;
-}
+bool Input::removeListener(ListenerId id) { return listeners_.remove(id) || bus_.remove(id); }
 
 int Input::removeOwner(const Owner& owner) {
-  if (!hasOwner(owner)) return 0;
-  int n = 0;
-  for (auto* list : {&listeners_, &pendingAdds_}) {
-    for (Listener& l : *list) {
-      if (!l.removed && sameOwner(l.owner, owner)) {
-        l.removed = true;
-        ++n;
-      }
-    }
-    if (depth_ == 0) std::erase_if(*list, [](const Listener& l) { return l.removed; });
-  }
-  return n;
+  return listeners_.removeOwner(owner) + bus_.removeOwner(owner);
 }
 
 void Input::clearListeners() {
-  for (auto* list : {&listeners_, &pendingAdds_}) {
-    for (Listener& l : *list) l.removed = true;
-    if (depth_ == 0) list->clear();
-  }
+  listeners_.clear();
+  bus_.clear();
 }
 
-bool Input::callable(size_t i, Kind kind) {
-  Listener& l = listeners_[i];
-  if (l.removed || l.kind != kind) return false;
-  if (ownerGone(l.owner)) {
-    l.removed = true;  // its owner is gone: it leaves the list when the dispatch ends
-    return false;
-  }
-  return true;
+template <class Listener, class Event>
+bool Input::firstToHandle(Event& event) {
+  bool handled = false;
+  listeners_.walk([&](const AppListener& l) {
+    const auto* fn = std::get_if<Listener>(&l);
+    if (fn == nullptr) return false;
+    if constexpr (std::is_same_v<Event, TouchEvent> || std::is_same_v<Event, TapEvent>) {
+      event.target = nullptr;
+    }
+    handled = *fn && (*fn)(event);
+    return handled;
+  });
+  return handled;
 }
 
 void Input::setMultitouch(bool on) { multitouch_ = on; }
@@ -209,29 +176,9 @@ std::vector<std::shared_ptr<DisplayObject>> Input::hitTest(Point pos) const {
   return out;
 }
 
-bool Input::appTouch(TouchEvent& event) {
-  bool handled = false;
-  const size_t n = listeners_.size();
-  for (size_t i = 0; i < n && !handled; ++i) {
-    if (!callable(i, Kind::Touch)) continue;
-    TouchListener fn = listeners_[i].touch;
-    event.target = nullptr;
-    handled = fn && fn(event);
-  }
-  return handled;
-}
+bool Input::appTouch(TouchEvent& event) { return firstToHandle<TouchListener>(event); }
 
-bool Input::appTap(TapEvent& event) {
-  bool handled = false;
-  const size_t n = listeners_.size();
-  for (size_t i = 0; i < n && !handled; ++i) {
-    if (!callable(i, Kind::Tap)) continue;
-    TapListener fn = listeners_[i].tap;
-    event.target = nullptr;
-    handled = fn && fn(event);
-  }
-  return handled;
-}
+bool Input::appTap(TapEvent& event) { return firstToHandle<TapListener>(event); }
 
 bool Input::deliverTouch(TouchEvent& event) {
   for (const auto& object : hitTest(event.pos)) {
@@ -338,12 +285,11 @@ bool Input::key(const KeyEvent& event) {
       return true;
     }
   }
-  const size_t n = listeners_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!callable(i, Kind::Key)) continue;
-    KeyListener fn = listeners_[i].key;
-    if (fn && fn(event)) handled = true;
-  }
+  listeners_.walk([&](const AppListener& l) {
+    const auto* fn = std::get_if<KeyListener>(&l);
+    if (fn != nullptr && *fn && (*fn)(event)) handled = true;
+    return false;  // every key listener hears the key
+  });
   leave();
   return handled;
 }
@@ -351,14 +297,8 @@ bool Input::key(const KeyEvent& event) {
 bool Input::wheel(Point pos, float notches) {
   ++events_;
   enter();
-  const WheelEvent event{pos, notches};
-  bool handled = false;
-  const size_t n = listeners_.size();
-  for (size_t i = 0; i < n && !handled; ++i) {
-    if (!callable(i, Kind::Wheel)) continue;
-    WheelListener fn = listeners_[i].wheel;
-    if (fn && fn(event)) handled = true;
-  }
+  WheelEvent event{pos, notches};
+  const bool handled = firstToHandle<WheelListener>(event);
   leave();
   return handled;
 }
@@ -366,12 +306,7 @@ bool Input::wheel(Point pos, float notches) {
 void Input::dispatchEvent(const std::string& name, const nlohmann::json& payload) {
   ++events_;
   enter();
-  const size_t n = listeners_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (listeners_[i].name != name || !callable(i, Kind::Custom)) continue;
-    EventListener fn = listeners_[i].custom;
-    if (fn) fn(payload);
-  }
+  bus_.dispatch(name, payload);
   leave();
 }
 

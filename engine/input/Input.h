@@ -25,7 +25,8 @@
 // Wheel turns go to the app-wide wheel listeners in the order added until one handles them.
 // App-wide listeners may belong to an owner (a scene, an object): once it is gone they are
 // dropped uncalled, and removeOwner ends them at once.
-// Custom events go, by name, to their listeners in the order added, with a JSON payload.
+// Custom events go through the app-wide event bus (EventBus.h), which the input holds still
+// while any of its dispatches runs.
 //
 // Nothing changes a list while it is walked: a listener added during a dispatch is first called
 // by the next one; one removed during a dispatch is not called again, not even later in the
@@ -38,11 +39,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/display/Group.h"
+#include "engine/input/EventBus.h"
+#include "engine/input/ListenerList.h"
 #include "engine/timing/Clock.h"
 #include "engine/timing/Owner.h"
 
@@ -73,7 +77,6 @@ struct WheelEvent {
   float notches = 0;
 };
 using WheelListener = std::function<bool(const WheelEvent&)>;
-using EventListener = std::function<void(const nlohmann::json& payload)>;
 
 inline constexpr double kTapMaxPressMs = 500;
 inline constexpr double kDoubleTapMs = 500;
@@ -142,24 +145,14 @@ class Input {
     double time = 0;
     int count = 0;
   };
-  enum class Kind { Touch, Tap, Key, Wheel, Custom };
-  struct Listener {
-    ListenerId id = 0;
-    Kind kind = Kind::Touch;
-    std::string name;
-    TouchListener touch;
-    TapListener tap;
-    KeyListener key;
-    WheelListener wheel;
-    EventListener custom;
-    Owner owner;
-    bool removed = false;
-  };
+  // One app-wide listener of any kind; each dispatch walks the list for its own kind.
+  using AppListener = std::variant<TouchListener, TapListener, KeyListener, WheelListener>;
 
-  ListenerId addListener(Listener l, Owner owner);
-  // The listener at i when it may still be called (drops it when its owner is gone).
-  bool callable(size_t i, Kind kind);
-  void enter() { ++depth_; }
+  ListenerId addListener(AppListener listener, Owner owner);
+  // The first app-wide listener of its kind that handles the event.
+  template <class Listener, class Event>
+  bool firstToHandle(Event& event);
+  void enter();
   void leave();
   bool deliverTouch(TouchEvent& event);
   bool deliverTap(TapEvent& event);
@@ -177,8 +170,8 @@ class Input {
   std::optional<int> primary_;  // the one finger delivered while multitouch is off
   std::map<int, TouchState> touches_;
   LastTap lastTap_;
-  std::vector<Listener> listeners_;
-  std::vector<Listener> pendingAdds_;
+  ListenerList<AppListener> listeners_;
+  EventBus bus_;
   KeyListener keyFilter_;
   std::vector<std::function<void()>> idleWork_;
   ListenerId nextId_ = 1;
