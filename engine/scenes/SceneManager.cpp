@@ -44,10 +44,6 @@ struct SceneManager::OverlayAnim {
   unsigned token = 0;
 };
 
-namespace {
-unsigned nextToken = 1;
-}
-
 SceneManager::SceneManager(SceneHost host, Group& stage, Transitions& transitions, Input& input,
                            SharedStore& shared, float contentWidth, float contentHeight)
     : host_(std::move(host)),
@@ -180,7 +176,7 @@ void SceneManager::doGoto(const std::string& name, const SceneOptions& options) 
   change_->from = from;
   change_->to = name;
   change_->params = options.params;
-  change_->token = nextToken++;
+  change_->token = nextToken_++;
   const bool fade = options.effect == "fade" && options.time > 0;
   change_->half = fade ? options.time / 2 : 0;
   if (old != nullptr && fade) {
@@ -287,13 +283,7 @@ void SceneManager::doShowOverlay(const std::string& name, const OverlayOptions& 
     emit(*scene, &Scene::show, ScenePhase::Did, options.params, current_);
     return;
   }
-  overlayAnim_ = std::make_unique<OverlayAnim>();
-  overlayAnim_->showing = true;
-  overlayAnim_->options = options;
-  overlayAnim_->token = nextToken++;
   TransitionOptions t;
-  t.system = true;
-  t.time = options.time;
   if (options.effect == "fade") {
     view.alpha = 0;
     t.alpha = 1;
@@ -301,13 +291,7 @@ void SceneManager::doShowOverlay(const std::string& name, const OverlayOptions& 
     view.y = height_;
     t.y = 0;
   }
-  const unsigned token = overlayAnim_->token;
-  t.onComplete = [this, token] {
-    run([this, token] {
-      if (overlayAnim_ && overlayAnim_->token == token) finishOverlayAnim();
-    });
-  };
-  overlayAnim_->transition = transitions_.to(scene->viewHandle(), std::move(t));
+  animateOverlay(*scene, true, options, std::move(t));
 }
 
 void SceneManager::doHideOverlay(const OverlayOptions& options) {
@@ -329,25 +313,30 @@ void SceneManager::doHideOverlay(const OverlayOptions& options) {
     finishOverlayAnim();
     return;
   }
-  overlayAnim_ = std::make_unique<OverlayAnim>();
-  overlayAnim_->showing = false;
-  overlayAnim_->options = options;
-  overlayAnim_->token = nextToken++;
   TransitionOptions t;
-  t.system = true;
-  t.time = options.time;
   if (options.effect == "fade") {
     t.alpha = 0;
   } else {
     t.y = height_;
   }
+  animateOverlay(*scene, false, options, std::move(t));
+}
+
+void SceneManager::animateOverlay(Scene& scene, bool showing, const OverlayOptions& options,
+                                  TransitionOptions t) {
+  overlayAnim_ = std::make_unique<OverlayAnim>();
+  overlayAnim_->showing = showing;
+  overlayAnim_->options = options;
+  overlayAnim_->token = nextToken_++;
+  t.system = true;
+  t.time = options.time;
   const unsigned token = overlayAnim_->token;
   t.onComplete = [this, token] {
     run([this, token] {
       if (overlayAnim_ && overlayAnim_->token == token) finishOverlayAnim();
     });
   };
-  overlayAnim_->transition = transitions_.to(scene->viewHandle(), std::move(t));
+  overlayAnim_->transition = transitions_.to(scene.viewHandle(), std::move(t));
 }
 
 void SceneManager::finishOverlayAnim() {

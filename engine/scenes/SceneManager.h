@@ -111,6 +111,10 @@ class SceneManager {
   void finishChange();
   void completeOut(bool fadeIn);
   void completeIn();
+  // Starts the overlay's show or hide over options.time with t's targets; when it ends (and
+  // no later animation has replaced it) finishOverlayAnim completes it.
+  void animateOverlay(Scene& scene, bool showing, const OverlayOptions& options,
+                      TransitionOptions t);
   void finishOverlayAnim();
   void doGoto(const std::string& name, const SceneOptions& options);
   void doShowOverlay(const std::string& name, const OverlayOptions& options);
@@ -136,6 +140,9 @@ class SceneManager {
   std::vector<std::function<void()>> queued_;
   int busy_ = 0;
   bool closing_ = false;
+  // Tells a finished fade or slide from a later one that replaced it; each manager counts
+  // its own (two engines share nothing).
+  unsigned nextToken_ = 1;
   SharedStore& shared_;
 };
 
