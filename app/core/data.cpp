@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/core/documentsFiles.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/base/FileLock.h"
 
 namespace app {
@@ -53,16 +54,6 @@ nlohmann::json withFiniteNumbers(const nlohmann::json& j) {
 
 namespace {
 
-// What a file of some other kind than a regular file is, in words.
-std::string notRegularFile(mode_t mode) {
-  const char* kind = S_ISDIR(mode)                    ? "a folder"
-                     : S_ISFIFO(mode)                 ? "a named pipe"
-                     : S_ISSOCK(mode)                 ? "a socket"
-                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-                                                      : "something";
-  return std::string(kind) + ", not a regular file";
-}
-
 // Reads up to maxBytes + 1 bytes of a regular file, so a huge file costs no more than a small
 // one. The open never waits: a named pipe would block a plain open until a writer came, and
 // anything other than a regular file is refused once opened.
@@ -91,7 +82,7 @@ jsonFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t m
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(outcome::notRegular, notRegularFile(st.st_mode));
+    return fail(outcome::notRegular, eng::notRegularFile(st.st_mode));
   }
   std::vector<char> chunk(65536);
   while (text.size() <= maxBytes) {
@@ -182,38 +173,6 @@ std::filesystem::path temporaryFileFor(const std::filesystem::path& path) {
   return tmp;
 }
 
-namespace {
-
-std::string describeFailure(const char* what, const std::filesystem::path& file, int error) {
-  return std::string(what) + " " + file.filename().string() + ": " + std::strerror(error);
-}
-
-// Writes all of the text to the descriptor, flushes it to the disk and closes it.
-bool writeAllAndSync(int fd, std::string_view text, int& error) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      ::close(fd);
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::fsync(fd) != 0) {
-    error = errno;
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = errno;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::path& path,
                          std::string* failure) {
   return writeTextFileAtomic(jsonFileText(table), path, failure);
@@ -222,53 +181,8 @@ bool writeJSONFileAtomic(const nlohmann::json& table, const std::filesystem::pat
 bool writeTextFileAtomic(const std::string& text, const std::filesystem::path& path,
                          std::string* failure) {
   // One fixed temporary name per file: an interrupted save leaves at most this one file,
-  // which the next save replaces.
-  const std::filesystem::path tmp = temporaryFileFor(path);
-  auto fail = [&](const char* what, const std::filesystem::path& file, int error) {
-    if (failure) *failure = describeFailure(what, file, error);
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    return false;
-  };
-  // Not through a symbolic link, and without waiting for a reader should a named pipe stand
-  // in the temporary file's place; what is there is ours only if it is a regular file.
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int error = errno;
-    if (failure) *failure = describeFailure("cannot create", tmp, error);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    if (failure) {
-      *failure = "cannot create " + tmp.filename().string() + ": " +
-                 (S_ISREG(st.st_mode) ? std::strerror(errno) : notRegularFile(st.st_mode));
-    }
-    return false;
-  }
-  int error = 0;
-  if (!writeAllAndSync(fd, text, error)) return fail("cannot write", tmp, error);
-  // A named pipe, socket or device in the target's place is not a file of ours to replace.
-  struct stat target {};
-  if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode) &&
-      !S_ISLNK(target.st_mode)) {
-    if (failure)
-      *failure =
-          "cannot replace " + path.filename().string() + ": " + notRegularFile(target.st_mode);
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", path, errno);
-  // The rename itself reaches the disk with the folder.
-  std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  // which the next save replaces (and the next start removes).
+  return eng::writeFileAtomically(path, text, {temporaryFileFor(path), failure});
 }
 
 dataModule::dataModule(std::filesystem::path documentsDir, std::filesystem::path resourceDir)
