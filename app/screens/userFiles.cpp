@@ -1,11 +1,11 @@
 #include "app/screens/userFiles.h"
 
-#include <ctime>
 #include <system_error>
 
 #include "app/shell/appContext.h"
 #include "app/shell/toast.h"
 #include "engine/base/Log.h"
+#include "engine/base/StampedFileName.h"
 
 namespace fs = std::filesystem;
 
@@ -13,20 +13,8 @@ namespace app {
 
 std::string userFileName(const fs::path& dir, const std::string& prefix,
                          const std::string& extension, std::chrono::system_clock::time_point when) {
-  std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = prefix + "-" + stamp;
-  std::string name = base + extension;
-  std::error_code ec;
-  for (int n = 2; fs::exists(dir / name, ec) && n < 1000; ++n) {
-    name = base;
-    name += "-" + std::to_string(n);
-    name += extension;
-  }
-  return name;
+  static constexpr eng::StampedNameForm kUserFileName{"-", "%Y%m%d-%H%M%S", "-", ""};
+  return eng::stampedFileName(dir, prefix, extension, when, kUserFileName);
 }
 
 std::optional<fs::path> saveForUser(appContext& ctx, const std::string& prefix,

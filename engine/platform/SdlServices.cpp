@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <system_error>
 #include <vector>
 
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Log.h"
+#include "engine/base/StampedFileName.h"
 #include "engine/platform/FileDownload.h"
 #include "engine/platform/SystemOpener.h"
 
@@ -38,18 +38,8 @@ bool isOpenableURL(std::string_view url) {
 fs::path captureFileName(const fs::path& dir, const std::string& prefix,
                          std::chrono::system_clock::time_point when,
                          const std::set<fs::path>& reserved) {
-  std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
-  std::string base = prefix + " " + stamp;
-  fs::path file = dir / (base + ".png");
-  std::error_code ec;
-  for (int n = 2; (fs::exists(file, ec) || reserved.count(file) != 0) && n < 1000; ++n) {
-    file = dir / (base + " (" + std::to_string(n) + ").png");
-  }
-  return file;
+  static constexpr StampedNameForm kCaptureName{" ", "%Y-%m-%d %H.%M.%S", " (", ")"};
+  return dir / stampedFileName(dir, prefix, ".png", when, kCaptureName, reserved);
 }
 
 bool savePNGAtomically(SDL_Surface* surface, const fs::path& file) {
