@@ -2,8 +2,8 @@
 
 #include "app/atlas/frameTable.h"
 #include "app/screens/modelKeys.h"
+#include "app/shell/appFonts.h"
 #include "app/shell/effects.h"
-#include "app/shell/splashTitle.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
 #include "engine/display/LineShape.h"

@@ -2,10 +2,10 @@
 
 #include "app/atlas/frameTable.h"
 #include "app/core/runData.h"
+#include "app/shell/appFonts.h"
 #include "app/shell/appName.h"
 #include "app/shell/appSettings.h"
 #include "app/shell/effects.h"
-#include "app/shell/splashTitle.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"

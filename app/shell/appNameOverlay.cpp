@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "app/shell/appFonts.h"
 #include "app/shell/appName.h"
 #include "app/shell/appSettings.h"
 #include "app/shell/effects.h"
-#include "app/shell/splashTitle.h"
 #include "engine/display/ImageObject.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"

@@ -1,10 +1,10 @@
 #include "app/shell/infoMenu.h"
 
 #include "app/core/languages.h"
+#include "app/shell/appFonts.h"
 #include "app/shell/appSettings.h"
 #include "app/shell/effects.h"
 #include "app/shell/languageChoice.h"
-#include "app/shell/splashTitle.h"
 #include "engine/display/TextObject.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "app/shell/limitationsScene.h"
 
+#include "app/shell/appFonts.h"
 #include "app/shell/infoMenu.h"
-#include "app/shell/splashTitle.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/quoteScene.h"
 
-#include "app/shell/splashTitle.h"
+#include "app/shell/appFonts.h"
 #include "app/shell/splash_notAgreed.h"
 
 namespace app {

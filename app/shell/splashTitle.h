@@ -5,14 +5,13 @@
 #include <memory>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "engine/display/ImageSheet.h"
 #include "engine/display/TextObject.h"
 
 namespace app {
 
 inline constexpr const char* kAppTitle = "Pennyrise";
-inline constexpr const char* kHandlee = "Handlee-Regular";
-inline constexpr const char* kRoboto = "RobotoCondensed-Regular";
 
 struct splashTitle {
   std::shared_ptr<eng::SheetImage> picture;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/shell/appContext.h"
-#include "app/shell/splashTitle.h"
+#include "app/shell/appFonts.h"
 #include "engine/display/Group.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/atlas/frameTable.h"
-#include "app/shell/splashTitle.h"
+#include "app/shell/appFonts.h"
 #include "app/story/unitSpacing.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/simController.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "app/workspace/layoutEntry.h"
 
 namespace app {
@@ -32,7 +33,7 @@ std::shared_ptr<arrowVisual> arrowVisual::create(appContext& ctx, eng::Group* di
   options.text = le::text(entry, "polarity");
   options.x = ctx.W * le::number(entry, "polarityXF", 0);
   options.y = ctx.W * le::number(entry, "polarityYF", 0);
-  options.font = "RobotoCondensed-Regular";
+  options.font = kRoboto;
   options.fontSize = ctx.W * 0.05f * le::number(entry, "polarityScale", 1);
   options.align = eng::TextAlign::Centre;
   a->polarityText = eng::TextObject::create(a.get(), options);

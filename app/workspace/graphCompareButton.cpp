@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "app/workspace/graphManager.h"
 
 namespace app {
 
 namespace {
 
-constexpr const char* kFont = "RobotoCondensed-Regular";
 constexpr float kFontShare = 0.028f;        // of W c
 constexpr float kPadXShare = 0.018f;        // inside the box, left and right
 constexpr float kPadYShare = 0.008f;        // inside the box, above and below
@@ -32,7 +32,7 @@ void graphManagerModule::buildCompareButton() {
   compareBkg->setStrokeColor({0, 0, 0, 0.45f});
   compareBkg->strokeWidth = 0.003f * u;
   eng::TextOptions options;
-  options.font = kFont;
+  options.font = kRoboto;
   options.fontSize = kFontShare * u;
   options.align = eng::TextAlign::Centre;
   compareText = eng::TextObject::create(compareButton.get(), options);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/shell/appFonts.h"
+
 namespace app {
 
 layoutGrid::layoutGrid(eng::Group& stage, float W, float H) {
@@ -13,7 +15,7 @@ layoutGrid::layoutGrid(eng::Group& stage, float W, float H) {
   sheet->setFillColor({33 / 255.0f, 150 / 255.0f, 243 / 255.0f, 0.08f});
 
   eng::TextOptions options;
-  options.font = "RobotoCondensed-Regular";
+  options.font = kRoboto;
   options.fontSize = 0.04f * W;
   options.align = eng::TextAlign::Left;
   options.x = 0.05f * W;

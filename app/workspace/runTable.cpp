@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/appFonts.h"
 #include "app/workspace/diagramNumberFormat.h"
 #include "engine/app/Engine.h"
 #include "engine/display/Shapes.h"
@@ -11,7 +12,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kFont = "RobotoCondensed-Regular";
 constexpr eng::Color kRunColour{0, 0, 0, 0.85f};
 constexpr eng::Color kBaselineColour{0, 0, 0, 0.4f};
 constexpr eng::Color kHeaderColour{0, 0, 0, 0.7f};
@@ -56,7 +56,7 @@ runTableView::runTableView(eng::Engine& engine, eng::Group* parent, const runTab
 std::shared_ptr<eng::TextObject> runTableView::cell(eng::Group* parent, const std::string& name,
                                                     float x, float y, float anchorX,
                                                     eng::Color colour) {
-  auto text = eng::TextObject::create(parent, "", x, y, kFont, fontSize_);
+  auto text = eng::TextObject::create(parent, "", x, y, kRoboto, fontSize_);
   text->anchorX = anchorX;
   text->name = name;
   text->setFillColor(colour);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "app/workspace/diagramNumberFormat.h"
 #include "app/workspace/formatSliderValue.h"
 #include "app/workspace/simController.h"
@@ -17,12 +18,11 @@ namespace app {
 
 namespace {
 
-constexpr const char* kFont = "RobotoCondensed-Regular";
 constexpr double kPanelFadeMs = 500;
 
 std::shared_ptr<eng::TextObject> rowText(eng::Group& row, const std::string& text, float x, float y,
                                          float size, eng::Color colour) {
-  auto t = eng::TextObject::create(&row, text, x, y, kFont, size);
+  auto t = eng::TextObject::create(&row, text, x, y, kRoboto, size);
   t->setFillColor(colour);
   return t;
 }
@@ -111,8 +111,9 @@ void simControllerModule::buildSliderPanel() {
   tick->addTapListener([](eng::TapEvent&) { return true; });
   tickIcon = tick;
 
-  sliderResetText = eng::TextObject::create(sliderPanel.get(), ctx_.text("slider.reset"),
-                                            W - 0.12f * W, H - 0.05f * W * c, kFont, 0.05f * W * c);
+  sliderResetText =
+      eng::TextObject::create(sliderPanel.get(), ctx_.text("slider.reset"), W - 0.12f * W,
+                              H - 0.05f * W * c, kRoboto, 0.05f * W * c);
   sliderResetText->name = "sliderResetText";
   sliderResetText->setFillColor({1, 1, 1, 1});
   sliderResetText->addTouchListener(onRelease([this] { onSliderResetTouch(); }));

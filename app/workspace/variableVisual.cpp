@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "app/workspace/diagramNumberFormat.h"
 #include "app/workspace/layoutEntry.h"
 #include "app/workspace/pictureScale.h"
@@ -10,8 +11,6 @@
 namespace app {
 
 namespace {
-
-constexpr const char* kLabelFont = "RobotoCondensed-Regular";
 
 float pictureAlpha(float s, float threshold) {
   return std::clamp((s - (threshold - 0.3f)) / 0.3f, 0.0f, 1.0f);
@@ -31,7 +30,7 @@ std::shared_ptr<eng::TextObject> makeLabel(appContext& ctx, eng::Group* visual,
   eng::TextOptions options;
   options.text = text;
   options.y = y;
-  options.font = kLabelFont;
+  options.font = kRoboto;
   options.fontSize = fontSize;
   options.align = eng::TextAlign::Centre;
   auto label = eng::TextObject::create(visual, options);

@@ -5,14 +5,13 @@
 #include <memory>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
 #include "engine/testing/HeadlessApp.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kFont = "RobotoCondensed-Regular";
 
 // A context on an engine without screens: 1080 x 1920, so c = 1.
 class HelpersTest : public ::testing::Test {
@@ -22,7 +21,7 @@ class HelpersTest : public ::testing::Test {
   std::shared_ptr<eng::Group> layer = eng::Group::create(&harness.stage());
 
   std::shared_ptr<eng::TextObject> text(const std::string& s, float x = 540, float y = 600) {
-    auto t = eng::TextObject::create(layer.get(), s, x, y, kFont, 60);
+    auto t = eng::TextObject::create(layer.get(), s, x, y, kRoboto, 60);
     t->name = "text";
     return t;
   }
