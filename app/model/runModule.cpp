@@ -74,16 +74,18 @@ void runModule::stepStock(stockClass& stock, double net) const {
 }
 
 void runModule::stepTable(tableFnClass& table, double input) {
+  // The input's place among the table's points, 0 at the first and kLast at the last.
+  constexpr int kLast = tableFnClass::kPoints - 1;
   double x =
-      roundTo3((input - table.minInputValue) * 10 / (table.maxInputValue - table.minInputValue));
+      roundTo3((input - table.minInputValue) * kLast / (table.maxInputValue - table.minInputValue));
   const auto& out = table.outputArray;
   auto at = [&](int k) { return out[k].value_or(kNaN); };
   double w = std::trunc(x);
   double f = x - w;
   if (std::isnan(x)) {
     table.value = kNaN;
-  } else if (w >= 10) {
-    table.value = at(10);
+  } else if (w >= kLast) {
+    table.value = at(kLast);
   } else if (w <= 0 && f <= 0) {
     table.value = at(0);
   } else {

@@ -6,6 +6,7 @@
 #include "app/model/evalModule.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "app/shell/languageChoice.h"
 #include "app/workspace/graphNumberFormat.h"
 #include "app/workspace/graphTexts.h"
@@ -25,11 +26,12 @@ constexpr eng::Color kReadingAidColour{0, 0, 0, 0.35f};  // grid values and year
 constexpr eng::Color kNoValueColour{0, 0, 0, 0.6f};
 constexpr eng::Color kLegendColour{0, 0, 0, 0.7f};
 constexpr eng::Color kClear{0, 0, 0, 0};
-constexpr const char* kFont = "RobotoCondensed-Regular";
 constexpr float kTabAlphaOff = 0.6f;
 constexpr float kBaselineAlpha = 0.3f;
 // More time points than this are not drawn (a time step far below the run time).
 constexpr double kMaxPoints = 100000;
+// The scale reaches this much above the highest value met, so that no line runs along the top.
+constexpr double kHeadroom = 1.2;
 
 std::shared_ptr<eng::LineShape> straightLine(eng::Group* parent, eng::Point a, eng::Point b,
                                              eng::Color colour, float width) {
@@ -41,7 +43,7 @@ std::shared_ptr<eng::LineShape> straightLine(eng::Group* parent, eng::Point a, e
 
 std::shared_ptr<eng::TextObject> axisText(eng::Group* parent, const std::string& text, float x,
                                           float y, float size, const std::string& name) {
-  auto t = eng::TextObject::create(parent, text, x, y, kFont, size);
+  auto t = eng::TextObject::create(parent, text, x, y, kRoboto, size);
   t->setFillColor(kAxisTextColour);
   t->name = name;
   return t;
@@ -276,7 +278,7 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
   sentence.text = ctx_.text(def.noValueText);
   sentence.x = xLen / 2;
   sentence.y = -yLen / 2;
-  sentence.font = kFont;
+  sentence.font = kRoboto;
   sentence.fontSize = 0.035f * u;
   sentence.wrapWidth = 0.8f * xLen;
   sentence.align = eng::TextAlign::Centre;
@@ -308,7 +310,7 @@ void graphManagerModule::buildPlot(const plotDefinition& def, int index) {
 
     const float x = xLen * static_cast<float>(i + 1) / static_cast<float>(n + 1);
     auto legend =
-        eng::TextObject::create(g, ctx_.text(s.title), x, -yLen - 0.045f * u, kFont, 0.04f * u);
+        eng::TextObject::create(g, ctx_.text(s.title), x, -yLen - 0.045f * u, kRoboto, 0.04f * u);
     legend->setFillColor(kLegendColour);
     legend->name = def.plotKey + ".legendText." + s.varKey;
     ctx_.textModule.underline(*legend, s.color, 0.007f * u);
@@ -359,7 +361,7 @@ void graphManagerModule::buildTab(const std::string& key, const std::string& tex
   tab.buttonBkg->strokeWidth = 0.005f * w_;
   tab.buttonBkg->name = key + ".tab.buttonBkg";
   tab.buttonText = eng::TextObject::create(tab.group.get(), ctx_.text(textId), cx, cy - 0.1f * tabH,
-                                           kFont, 0.035f * u);
+                                           kRoboto, 0.035f * u);
   tab.buttonText->setFillColor({0, 0, 0, 1});
   tab.buttonText->name = key + ".tab.buttonText";
 
@@ -520,7 +522,7 @@ void graphManagerModule::setScales(graphPlot& plot) {
   }
   const double oldX = plot.xAxisScale;
   const double oldY = plot.yAxisScale;
-  high *= 1.2;
+  high *= kHeadroom;
   if (met) {
     eng::logLine("graph scales " + evalModule::textForm(low) + " " + evalModule::textForm(high));
   }

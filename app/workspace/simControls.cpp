@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/shell/appContext.h"
+#include "app/shell/appFonts.h"
 #include "app/shell/toast.h"
 #include "app/workspace/simController.h"
 #include "engine/base/Log.h"
@@ -16,6 +17,17 @@ namespace {
 constexpr float kTopRowShare = 0.08f;        // of W, times ARCorrection, from the top and bottom
 constexpr float kRaisedCameraShare = 0.07f;  // capture button above the hide-graphs button
 constexpr float kHideGraphShare = 0.065f;    // hide-graphs button above the graph panel
+
+// Where the controls stand across the row, as shares of W.
+constexpr float kTimeBoxXShare = 0.27f;      // the time display's centre
+constexpr float kPlayXShare = 0.48f;         // play and pause, in one place
+constexpr float kResetXShare = 0.65f;
+constexpr float kSlidersXShare = 0.82f;
+constexpr float kGraphButtonXShare = 0.07f;  // show and hide graphs, at the bottom left
+constexpr float kCornerXShare = 0.93f;       // capture or export, at the bottom right
+constexpr float kHelpInsetShare = 0.06f;     // the help button, in from the right edge
+// Where the graph panel's top is taken to be before the panel is there, as a share of H.
+constexpr float kPanelTopShare = 0.55f;
 
 bool swallowTouch(eng::TouchEvent&) { return true; }
 bool swallowTap(eng::TapEvent&) { return true; }
@@ -36,7 +48,7 @@ void simControllerModule::buildControls() {
   // The time display: a white box with a black border, the years right-aligned in it.
   const float boxW = 0.2f * W;
   const float boxH = 0.075f * W * c;
-  const float boxX = 0.27f * W;
+  const float boxX = kTimeBoxXShare * W;
   timeBox = eng::RoundedRectShape::create(simUI.get(), boxX, topY, boxW, boxH, 0.015f * W * c);
   timeBox->name = "timeBox";
   timeBox->setFillColor({1, 1, 1, 1});
@@ -46,7 +58,7 @@ void simControllerModule::buildControls() {
   timeOptions.text = "0 " + singularUnit();
   timeOptions.x = boxX;
   timeOptions.y = topY;
-  timeOptions.font = "RobotoCondensed-Regular";
+  timeOptions.font = kRoboto;
   timeOptions.fontSize = 0.05f * W * c;
   timeOptions.wrapWidth = boxW - 0.04f * W;
   timeOptions.align = eng::TextAlign::Right;
@@ -65,13 +77,13 @@ void simControllerModule::buildControls() {
     ctx_.effects.addBuffer(*image, bufferFactor);
     return image;
   };
-  playIcon = icon("playIcon", 0.48f * W, topY, 1.3f, &simControllerModule::onPlayTouch);
-  pauseIcon = icon("pauseIcon", 0.48f * W, topY, 1.3f, &simControllerModule::onPauseTouch);
-  resetIcon = icon("resetIcon", 0.65f * W, topY, 1.3f, &simControllerModule::onResetTouch);
-  slidersIcon = icon("slidersIcon", 0.82f * W, topY, 1.3f, &simControllerModule::onSlidersTouch);
+  playIcon = icon("playIcon", kPlayXShare * W, topY, 1.3f, &simControllerModule::onPlayTouch);
+  pauseIcon = icon("pauseIcon", kPlayXShare * W, topY, 1.3f, &simControllerModule::onPauseTouch);
+  resetIcon = icon("resetIcon", kResetXShare * W, topY, 1.3f, &simControllerModule::onResetTouch);
+  slidersIcon = icon("slidersIcon", kSlidersXShare * W, topY, 1.3f, &simControllerModule::onSlidersTouch);
 
   showGraphIcon = ctx_.frameImage(simUI.get(), kIconsAtlas, "showGraphIcon");
-  showGraphIcon->x = 0.07f * W;
+  showGraphIcon->x = kGraphButtonXShare * W;
   showGraphIcon->y = bottomY;
   showGraphIcon->setScale(s);
   showGraphIcon->addTouchListener([this](eng::TouchEvent& e) {
@@ -82,9 +94,9 @@ void simControllerModule::buildControls() {
   ctx_.effects.addBuffer(*showGraphIcon, 1.5f);
 
   // The hide-graphs button sits just above the graph panel's top edge, turned to point down.
-  const float panelTop = graphsTop().value_or(0.55f * H);
+  const float panelTop = graphsTop().value_or(kPanelTopShare * H);
   showHideIcon = ctx_.frameImage(simUI.get(), kIconsAtlas, "showHideIcon");
-  showHideIcon->x = 0.07f * W;
+  showHideIcon->x = kGraphButtonXShare * W;
   showHideIcon->y = panelTop - kHideGraphShare * W * c;
   showHideIcon->setScale(s);
   showHideIcon->rotation = 180;
@@ -96,20 +108,20 @@ void simControllerModule::buildControls() {
   ctx_.effects.addBuffer(*showHideIcon, 1.2f);
 
   if (!ctx_.isChromeBuild) {
-    cameraIcon = icon("cameraIcon", 0.93f * W, bottomY, 1.2f, &simControllerModule::onCaptureTouch);
+    cameraIcon = icon("cameraIcon", kCornerXShare * W, bottomY, 1.2f, &simControllerModule::onCaptureTouch);
   } else {
-    exportIcon = icon("exportIcon", 0.93f * W, bottomY, 1.2f, &simControllerModule::onExportTouch);
+    exportIcon = icon("exportIcon", kCornerXShare * W, bottomY, 1.2f, &simControllerModule::onExportTouch);
   }
 
   eng::TextOptions helpOptions;
   helpOptions.text = "?";
-  helpOptions.font = "RobotoCondensed-Regular";
+  helpOptions.font = kRoboto;
   helpOptions.fontSize = 0.08f * W * c;
   helpIcon = eng::TextObject::create(simUI.get(), helpOptions);
   helpIcon->name = "helpIcon";
   helpIcon->setFillColor({0, 0, 0, 0.5f});
   helpIcon->yScale = 0.9f;
-  helpIcon->x = W - 0.06f * W;
+  helpIcon->x = W - kHelpInsetShare * W;
   helpIcon->y = topY;
   helpIcon->addTouchListener(onRelease([this] { onHelpTouch(); }));
   helpIcon->addTouchListener(ctx_.effects.clickListener());
@@ -253,7 +265,7 @@ void simControllerModule::showGraph(const eng::TouchEvent& event) {
     // An info card opened meanwhile keeps the button hidden until it closes.
     if (!cardShown_) hideGraphUIButton(true);
     if (showHideIcon) {
-      placeControl(cornerControl(), 0.93f * ctx_.W,
+      placeControl(cornerControl(), kCornerXShare * ctx_.W,
                    showHideIcon->y - kRaisedCameraShare * ctx_.W * ctx_.ARCorrection());
     }
     setShown(cornerControl(), true);
@@ -275,7 +287,7 @@ void simControllerModule::hideGraph(const eng::TouchEvent& event) {
   const bool stepPending = graphButtonTimer_ != 0;
   cancelTimer(graphButtonTimer_);
   setShown(showGraphIcon, true);
-  placeControl(cornerControl(), 0.93f * ctx_.W,
+  placeControl(cornerControl(), kCornerXShare * ctx_.W,
                ctx_.H - kTopRowShare * ctx_.W * ctx_.ARCorrection());
   // The step that would have brought the capture button back is gone; bring it back here.
   if (stepPending) setShown(cornerControl(), true);

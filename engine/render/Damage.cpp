@@ -164,9 +164,11 @@ Damage findDamage(const std::vector<DrawnCommand>& before, const DrawList& now) 
               rects.end());
   mergeRects(rects, kMostParts);
   // A copy that cannot be drawn in part (scaled and too big to keep) is redrawn whole wherever
-  // a part touches it; that may reach further copies, so until nothing grows.
-  for (int pass = 0; pass < 4; ++pass) {
-    bool grew = false;
+  // a part touches it; that may reach further copies, so until nothing grows. That comes: a
+  // part only ever grows, within the bounds of all the commands, and merging only lowers their
+  // number.
+  for (bool grew = true; grew;) {
+    grew = false;
     for (const DrawCommand& cmd : commands) {
       if (cmd.clipExact) continue;
       for (SDL_Rect& r : rects) {
@@ -179,8 +181,7 @@ Damage findDamage(const std::vector<DrawnCommand>& before, const DrawList& now) 
         }
       }
     }
-    if (!grew) break;
-    mergeRects(rects, kMostParts);
+    if (grew) mergeRects(rects, kMostParts);
   }
   const double output = static_cast<double>(now.outputWidth()) * now.outputHeight();
   damage.parts = std::move(rects);

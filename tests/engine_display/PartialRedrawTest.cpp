@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/Damage.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
@@ -321,6 +324,49 @@ TEST_P(PartialRedraw, AStretchedBackgroundKeepsNoScaledCopyBesideTheStillBackgro
   drawAndCompare("the background is tinted");
   dot->x += 7;
   drawAndCompare("the dot moves again");
+}
+
+// A copy too large to scale once must be redrawn whole wherever a part touches it, and that
+// part may reach the next such copy, and so on. Listed against the chain's order, each pass
+// over the commands reaches one copy further: the parts must grow until nothing grows, however
+// long the chain.
+TEST(Damage, APartReachesEveryCopyThatMustBeRedrawnWhole) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SDL_Texture* texel =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  ASSERT_NE(texel, nullptr);
+  constexpr int kChain = 8;
+  auto frame = [&](int dotX) {
+    DrawList list;
+    list.begin(1000, 1000, true);
+    // Each copy is 5000 pixels wide, seen through a 12-pixel clip that overlaps the next one's.
+    for (int k = kChain - 1; k >= 0; --k) {
+      list.setClip(SDL_Rect{10 + 10 * k, 10, 12, 12});
+      list.copy(texel, {0, 0, 1, 1}, {0, 0, 5000, 30}, {255, 255, 255, 255});
+    }
+    list.setClip(std::nullopt);
+    list.copy(texel, {0, 0, 1, 1}, {static_cast<float>(dotX), 12, 1, 1}, {255, 0, 0, 255});
+    return list;
+  };
+  const DrawList before = frame(11);
+  const DrawList now = frame(12);  // the dot moves inside the first copy of the chain
+  const Damage damage = findDamage(drawnCommands(before), now);
+  ASSERT_FALSE(damage.whole) << "the chain is a small part of the output";
+  for (const DrawCommand& cmd : now.commands()) {
+    if (cmd.clipExact) continue;
+    const bool covered =
+        std::any_of(damage.parts.begin(), damage.parts.end(), [&](const SDL_Rect& r) {
+          SDL_Rect both;
+          return SDL_IntersectRect(&r, &cmd.bounds, &both) == SDL_TRUE &&
+                 std::memcmp(&both, &cmd.bounds, sizeof both) == 0;
+        });
+    EXPECT_TRUE(covered) << "the copy at x " << cmd.bounds.x << " is not redrawn whole";
+  }
+  SDL_DestroyTexture(texel);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 INSTANTIATE_TEST_SUITE_P(FinishedCopies, PartialRedraw, ::testing::Bool(),
