@@ -34,6 +34,7 @@ class storyScene : public eng::Scene {
  public:
   static constexpr const char* kMainMenu = "mainMenu";
   static constexpr double kMenuFadeMs = 300;
+  static constexpr float kCoverAlpha = 0.85f;  // the last scene's dark cover, faded in
 
   storyScene(appContext& ctx, const storyRow& row, std::shared_ptr<storyMemory> memory)
       : ctx_(ctx), row_(row), memory_(std::move(memory)) {}
@@ -57,6 +58,7 @@ class storyScene : public eng::Scene {
   void buildIcons();
   void buildLastScene();
   std::shared_ptr<eng::SheetImage> icon(const char* frame, const char* name, float x, float y);
+  // The step interpreter (storySteps.cpp).
   void run(const std::vector<storyStep>& steps);
   void runStep(const storyStep& step);
   void graphIn();
