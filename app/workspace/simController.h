@@ -247,7 +247,18 @@ class simControllerModule {
   void onCompareTouch();
   // Hands each finished run to the diagram and the graphs.
   void connectRunToViews();
+  // The control row (simControls.cpp), in parts.
   void buildControls();
+  void buildTimeDisplay(float topY);
+  void buildRunButtons(float topY);
+  void buildGraphButtons(float bottomY);
+  void buildHelpButton(float topY);
+  void buildTouchBlockers(float topY, float bottomY);
+  // One of the row's icons: the atlas frame at (x, y), pressed like a button, its touch area
+  // bufferFactor times its size; handler runs on release.
+  std::shared_ptr<eng::DisplayObject> controlIcon(const char* frame, float x, float y,
+                                                  float bufferFactor,
+                                                  void (simControllerModule::*handler)());
   void buildSliderPanel();
   void drawSliderRow(eng::TableRowEvent& event);
   void setShown(const std::shared_ptr<eng::DisplayObject>& control, bool show);

@@ -19,8 +19,8 @@ constexpr float kRaisedCameraShare = 0.07f;  // capture button above the hide-gr
 constexpr float kHideGraphShare = 0.065f;    // hide-graphs button above the graph panel
 
 // Where the controls stand across the row, as shares of W.
-constexpr float kTimeBoxXShare = 0.27f;      // the time display's centre
-constexpr float kPlayXShare = 0.48f;         // play and pause, in one place
+constexpr float kTimeBoxXShare = 0.27f;  // the time display's centre
+constexpr float kPlayXShare = 0.48f;     // play and pause, in one place
 constexpr float kResetXShare = 0.65f;
 constexpr float kSlidersXShare = 0.82f;
 constexpr float kGraphButtonXShare = 0.07f;  // show and hide graphs, at the bottom left
@@ -35,17 +35,35 @@ bool swallowTap(eng::TapEvent&) { return true; }
 }  // namespace
 
 void simControllerModule::buildControls() {
-  const float W = ctx_.W;
-  const float H = ctx_.H;
-  const float c = ctx_.ARCorrection();
-  const float s = ctx_.ARScaleFactor();
-  const float topY = kTopRowShare * W * c;
-  const float bottomY = H - topY;
+  const float topY = kTopRowShare * ctx_.W * ctx_.ARCorrection();
+  const float bottomY = ctx_.H - topY;
 
   simUI = eng::Group::create(&ctx_.engine.stage());
   simUI->name = "simUI";
+  // In the order they lie on the stage, bottom to top.
+  buildTimeDisplay(topY);
+  buildRunButtons(topY);
+  buildGraphButtons(bottomY);
+  if (!ctx_.isChromeBuild) {
+    cameraIcon = controlIcon("cameraIcon", kCornerXShare * ctx_.W, bottomY, 1.2f,
+                             &simControllerModule::onCaptureTouch);
+  } else {
+    exportIcon = controlIcon("exportIcon", kCornerXShare * ctx_.W, bottomY, 1.2f,
+                             &simControllerModule::onExportTouch);
+  }
+  buildHelpButton(topY);
+  buildTouchBlockers(topY, bottomY);
 
-  // The time display: a white box with a black border, the years right-aligned in it.
+  // The states at start: play, sliders, show graphs, capture and help shown.
+  setShown(pauseIcon, false);
+  setShown(resetIcon, false);
+  setShown(showHideIcon, false);
+}
+
+// The time display: a white box with a black border, the years right-aligned in it.
+void simControllerModule::buildTimeDisplay(float topY) {
+  const float W = ctx_.W;
+  const float c = ctx_.ARCorrection();
   const float boxW = 0.2f * W;
   const float boxH = 0.075f * W * c;
   const float boxX = kTimeBoxXShare * W;
@@ -65,23 +83,39 @@ void simControllerModule::buildControls() {
   timeText = eng::TextObject::create(simUI.get(), timeOptions);
   timeText->name = "timeText";
   timeText->setFillColor({0, 0, 0, 1});
+}
 
-  auto icon = [&](const char* frame, float x, float y, float bufferFactor,
-                  void (simControllerModule::*handler)()) {
-    std::shared_ptr<eng::DisplayObject> image = ctx_.frameImage(simUI.get(), kIconsAtlas, frame);
-    image->x = x;
-    image->y = y;
-    image->setScale(s);
-    image->addTouchListener(onRelease([this, handler] { (this->*handler)(); }));
-    image->addTouchListener(ctx_.effects.clickListener());
-    ctx_.effects.addBuffer(*image, bufferFactor);
-    return image;
-  };
-  playIcon = icon("playIcon", kPlayXShare * W, topY, 1.3f, &simControllerModule::onPlayTouch);
-  pauseIcon = icon("pauseIcon", kPlayXShare * W, topY, 1.3f, &simControllerModule::onPauseTouch);
-  resetIcon = icon("resetIcon", kResetXShare * W, topY, 1.3f, &simControllerModule::onResetTouch);
-  slidersIcon = icon("slidersIcon", kSlidersXShare * W, topY, 1.3f, &simControllerModule::onSlidersTouch);
+std::shared_ptr<eng::DisplayObject> simControllerModule::controlIcon(
+    const char* frame, float x, float y, float bufferFactor,
+    void (simControllerModule::*handler)()) {
+  std::shared_ptr<eng::DisplayObject> image = ctx_.frameImage(simUI.get(), kIconsAtlas, frame);
+  image->x = x;
+  image->y = y;
+  image->setScale(ctx_.ARScaleFactor());
+  image->addTouchListener(onRelease([this, handler] { (this->*handler)(); }));
+  image->addTouchListener(ctx_.effects.clickListener());
+  ctx_.effects.addBuffer(*image, bufferFactor);
+  return image;
+}
 
+// Play and pause in one place, reset and the slider-panel button along the top row.
+void simControllerModule::buildRunButtons(float topY) {
+  const float W = ctx_.W;
+  playIcon =
+      controlIcon("playIcon", kPlayXShare * W, topY, 1.3f, &simControllerModule::onPlayTouch);
+  pauseIcon =
+      controlIcon("pauseIcon", kPlayXShare * W, topY, 1.3f, &simControllerModule::onPauseTouch);
+  resetIcon =
+      controlIcon("resetIcon", kResetXShare * W, topY, 1.3f, &simControllerModule::onResetTouch);
+  slidersIcon = controlIcon("slidersIcon", kSlidersXShare * W, topY, 1.3f,
+                            &simControllerModule::onSlidersTouch);
+}
+
+// Show graphs at the bottom left; hide graphs just above the graph panel's top edge, turned to
+// point down.
+void simControllerModule::buildGraphButtons(float bottomY) {
+  const float W = ctx_.W;
+  const float s = ctx_.ARScaleFactor();
   showGraphIcon = ctx_.frameImage(simUI.get(), kIconsAtlas, "showGraphIcon");
   showGraphIcon->x = kGraphButtonXShare * W;
   showGraphIcon->y = bottomY;
@@ -93,11 +127,10 @@ void simControllerModule::buildControls() {
   showGraphIcon->addTouchListener(ctx_.effects.clickListener());
   ctx_.effects.addBuffer(*showGraphIcon, 1.5f);
 
-  // The hide-graphs button sits just above the graph panel's top edge, turned to point down.
-  const float panelTop = graphsTop().value_or(kPanelTopShare * H);
+  const float panelTop = graphsTop().value_or(kPanelTopShare * ctx_.H);
   showHideIcon = ctx_.frameImage(simUI.get(), kIconsAtlas, "showHideIcon");
   showHideIcon->x = kGraphButtonXShare * W;
-  showHideIcon->y = panelTop - kHideGraphShare * W * c;
+  showHideIcon->y = panelTop - kHideGraphShare * W * ctx_.ARCorrection();
   showHideIcon->setScale(s);
   showHideIcon->rotation = 180;
   showHideIcon->addTouchListener([this](eng::TouchEvent& e) {
@@ -106,17 +139,14 @@ void simControllerModule::buildControls() {
   });
   showHideIcon->addTouchListener(ctx_.effects.clickListener());
   ctx_.effects.addBuffer(*showHideIcon, 1.2f);
+}
 
-  if (!ctx_.isChromeBuild) {
-    cameraIcon = icon("cameraIcon", kCornerXShare * W, bottomY, 1.2f, &simControllerModule::onCaptureTouch);
-  } else {
-    exportIcon = icon("exportIcon", kCornerXShare * W, bottomY, 1.2f, &simControllerModule::onExportTouch);
-  }
-
+void simControllerModule::buildHelpButton(float topY) {
+  const float W = ctx_.W;
   eng::TextOptions helpOptions;
   helpOptions.text = "?";
   helpOptions.font = kRoboto;
-  helpOptions.fontSize = 0.08f * W * c;
+  helpOptions.fontSize = 0.08f * W * ctx_.ARCorrection();
   helpIcon = eng::TextObject::create(simUI.get(), helpOptions);
   helpIcon->name = "helpIcon";
   helpIcon->setFillColor({0, 0, 0, 0.5f});
@@ -126,10 +156,12 @@ void simControllerModule::buildControls() {
   helpIcon->addTouchListener(onRelease([this] { onHelpTouch(); }));
   helpIcon->addTouchListener(ctx_.effects.clickListener());
   ctx_.effects.addBuffer(*helpIcon, 1.5f);
+}
 
-  // In front of every control: invisible, and hit only while the controls are inactive.
+// In front of every control: invisible, and hit only while the controls are inactive.
+void simControllerModule::buildTouchBlockers(float topY, float bottomY) {
   auto blocker = [&](float y, const char* name) {
-    auto rect = eng::RectShape::create(simUI.get(), W / 2, y, W, H / 4);
+    auto rect = eng::RectShape::create(simUI.get(), ctx_.W / 2, y, ctx_.W, ctx_.H / 4);
     rect->name = name;
     rect->isVisible = false;
     rect->isHitTestable = false;
@@ -139,11 +171,6 @@ void simControllerModule::buildControls() {
   };
   touchBlocker1 = blocker(topY, "touchBlocker1");
   touchBlocker2 = blocker(bottomY, "touchBlocker2");
-
-  // The states at start: play, sliders, show graphs, capture and help shown.
-  setShown(pauseIcon, false);
-  setShown(resetIcon, false);
-  setShown(showHideIcon, false);
 }
 
 void simControllerModule::setShown(const std::shared_ptr<eng::DisplayObject>& control, bool show) {
