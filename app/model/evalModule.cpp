@@ -393,12 +393,16 @@ std::optional<keyList> evalModule::Factors(std::string_view eqn, const varMap& v
       found.emplace_back(word);
     } else if (lookupFunction(word) == fnId::none && !isNumberWord(word, s, j)) {
       if (services_) {
-        eng::AlertRequest alert;
-        alert.title = "Error in " + std::string(varName) + " eqn";
-        alert.message =
-            std::string(word) + " is not a defined variable in eqnStmt " + std::string(eqn);
-        alert.buttons = {"OK"};
-        services_->showAlert(alert);
+        if (undefinedWordAlert_) {
+          services_->showAlert(undefinedWordAlert_(varName, word, eqn));
+        } else {
+          eng::AlertRequest alert;
+          alert.title = "Error in " + std::string(varName) + " eqn";
+          alert.message =
+              std::string(word) + " is not a defined variable in eqnStmt " + std::string(eqn);
+          alert.buttons = {"OK"};
+          services_->showAlert(alert);
+        }
       }
     }
     i = j;

@@ -19,6 +19,7 @@
 // look read the replaced text, which finds the same leftmost match as starting again from the
 // front would, so a text is reduced in time close to linear in its length.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -96,6 +97,13 @@ class evalModule {
   void seed(std::uint64_t s) { rng_.seed(s); }
   void setServices(eng::SystemServices* services) { services_ = services; }
 
+  // The alert for a word of an equation that is no variable, from the variable's key, the
+  // word and the equation. The app's is in the user's language; without one it is English:
+  // "Error in <varName> eqn", "<word> is not a defined variable in eqnStmt <eqn>", "OK".
+  using undefinedWordAlert = std::function<eng::AlertRequest(
+      std::string_view varName, std::string_view word, std::string_view eqn)>;
+  void setUndefinedWordAlert(undefinedWordAlert alert) { undefinedWordAlert_ = std::move(alert); }
+
  private:
   // A look for a token that did not lead to a match: where it started, one past the last
   // character that it or any earlier look of the pass read, and what it found.
@@ -118,6 +126,7 @@ class evalModule {
   void logTooLong();
 
   eng::SystemServices* services_;
+  undefinedWordAlert undefinedWordAlert_;
   std::mt19937_64 rng_;
   bool tooLongLogged_ = false;
   bool tooLong_ = false;

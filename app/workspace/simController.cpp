@@ -34,6 +34,14 @@ simControllerModule::simControllerModule(appContext& ctx) : ctx_(ctx) {
   // The model first: the run module, the diagram, the graphs and the cards read `theModel`
   // when they load.
   eval = std::make_unique<evalModule>(&ctx.engine.services());
+  eval->setUndefinedWordAlert(
+      [&ctx](std::string_view varName, std::string_view word, std::string_view eqn) {
+        return eng::AlertRequest{
+            ctx.texts.format("eqn.errorTitle", {{"variable", std::string(varName)}}),
+            ctx.texts.format("eqn.undefinedWord",
+                             {{"word", std::string(word)}, {"eqn", std::string(eqn)}}),
+            {ctx.text("alert.ok")}};
+      });
   theModel = std::make_shared<theModelFileModule>(*eval, ctx.engine.shared());
   ctx.engine.shared().set("theModel", theModel);
   eng::setTheme(ctx.engine, "light");

@@ -13,6 +13,7 @@
 #include "app/shell/languageChoice.h"
 #include "app/story/unitSpacing.h"
 #include "app/workspace/diagramNumberFormat.h"
+#include "app/workspace/simController.h"
 #include "engine/base/Log.h"
 #include "engine/testing/TempDir.h"
 #include "layoutWalk.h"
@@ -222,6 +223,33 @@ TEST(LanguageChoiceTest, TheInfoMenusRowSwitchesAtOnceAndTheChoiceSurvivesAResta
     testing::wholeApp asked({.documents = documents.path()}, true, "es");
     EXPECT_EQ(asked.ctx().texts.language(), "es");
     EXPECT_NE(asked.app().findText("el Modelo"), nullptr);
+  }
+}
+
+// The alert for an equation that names something that is no variable is in the app's language.
+TEST(LanguageChoiceTest, TheEquationAlertIsInTheLanguage) {
+  const struct {
+    const char* code;
+    const char* title;
+    const char* message;
+    const char* button;
+  } cases[] = {
+      {"en", "Error in annualRaise eqn", "bonus is not a defined variable in eqnStmt bonus*2",
+       "OK"},
+      {"es", "Error en la ecuación de annualRaise",
+       "bonus no es una variable definida en la ecuación bonus*2", "Aceptar"},
+      {"de", "Fehler in der Gleichung von annualRaise",
+       "bonus ist keine definierte Variable in der Gleichung bonus*2", "OK"},
+  };
+  for (const auto& c : cases) {
+    eng::TempDir documents;
+    testing::wholeApp whole({.documents = documents.path()}, true, c.code);
+    whole.ctx().simController->theModel->setEquation("annualRaise", "bonus*2");
+    const std::vector<eng::AlertRequest>& alerts = whole.app().alerts();
+    ASSERT_EQ(alerts.size(), 1u) << c.code;
+    EXPECT_EQ(alerts[0].title, c.title) << c.code;
+    EXPECT_EQ(alerts[0].message, c.message) << c.code;
+    EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{c.button}) << c.code;
   }
 }
 
