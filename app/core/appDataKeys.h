@@ -20,6 +20,9 @@ struct appDataKey {
   appDataType type;
 };
 
+// The language the user chose on the info menu.
+inline constexpr const char* kLanguageKey = "language";
+
 inline constexpr appDataKey kAppDataKeys[] = {
     {"chapterUnlockedData", appDataType::flagList},
     {"levelUnlockedData", appDataType::flagList},
@@ -27,7 +30,7 @@ inline constexpr appDataKey kAppDataKeys[] = {
     {"quoteShown", appDataType::flag},
     {"helpShown", appDataType::flag},
     {"firstSimDone", appDataType::flag},
-    {"language", appDataType::text},  // the language the user chose on the info menu
+    {kLanguageKey, appDataType::text},
 };
 
 // Whether the value is of the type.

@@ -8,13 +8,13 @@
 // language logs one line, `language: no texts for "<code>", using English`.
 #include <string>
 
+#include "app/core/appDataKeys.h"
 #include "app/shell/appContext.h"
 
 namespace app {
 
-// The appData key of the user's choice: a language code as a string. Absent, or of another
-// type, or naming no shipped language, it reads as no choice.
-inline constexpr const char* kLanguageKey = "language";
+// The user's choice is kept under kLanguageKey (appDataKeys.h): a language code as a string.
+// Absent, or of another type, or naming no shipped language, it reads as no choice.
 // The app-wide event raised after a switch, with {"language": code}; the shared views listen
 // and relabel themselves.
 inline constexpr const char* kLanguageEvent = "languageEvent";
