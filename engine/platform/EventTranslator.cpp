@@ -203,9 +203,11 @@ std::vector<PlatformEvent> EventTranslator::translate(const SDL_Event& event,
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:  // the frame kept in a target texture is gone
       out.push_back(signal(PlatformEvent::Kind::Redraw));
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      out.push_back(signal(PlatformEvent::Kind::TexturesLost));
       break;
     case SDL_QUIT:
       out.push_back(signal(PlatformEvent::Kind::Quit));

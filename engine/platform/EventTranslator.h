@@ -30,7 +30,9 @@
 namespace eng {
 
 struct PlatformEvent {
-  enum class Kind { Touch, Key, Wheel, Resized, Redraw, Quit };
+  // Redraw: the window's pixels were lost. TexturesLost: the renderer's textures were too (a
+  // graphics device reset), so every picture made for it must be made again.
+  enum class Kind { Touch, Key, Wheel, Resized, Redraw, TexturesLost, Quit };
   Kind kind = Kind::Redraw;
   int touchId = 0;
   TouchPhase phase = TouchPhase::Began;

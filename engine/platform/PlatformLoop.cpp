@@ -66,6 +66,10 @@ bool PlatformLoop::dispatch(const PlatformEvent& event) {
       redraw_ = true;
       engine_.requestWholeRedraw();
       break;
+    case PlatformEvent::Kind::TexturesLost:
+      redraw_ = true;
+      engine_.releaseRenderer();  // the next draw makes every texture anew, and draws whole
+      break;
     case PlatformEvent::Kind::Quit:
       return false;
   }

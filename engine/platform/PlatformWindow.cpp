@@ -193,6 +193,7 @@ bool PlatformWindow::createRenderer(bool forceSoftware) {
     }
   }
   if (renderer_ != nullptr) return true;
+  software_ = true;
   // The software renderer's frames go to the window through the system's own framebuffer, not
   // through an OpenGL texture (which, on a CPU rasteriser, costs more than the drawing). Only a
   // default: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
@@ -239,9 +240,11 @@ void PlatformWindow::drawFrame(Engine& engine, const Viewport& viewport) {
 }
 
 void PlatformWindow::present(const Engine& engine) {
-  // Only the software renderer redraws in part. It draws into the window's surface, which
-  // SDL_RenderPresent would hand over whole.
-  if (const std::vector<SDL_Rect>* parts = engine.lastRedrawnParts()) {
+  // The software renderer draws into the window's surface, which SDL_RenderPresent would hand
+  // over whole: where it redrew in part, only those parts go to the window system. Other
+  // renderers redraw in part into a texture of their own and present the whole frame.
+  const std::vector<SDL_Rect>* parts = engine.lastRedrawnParts();
+  if (parts != nullptr && software_) {
     SDL_RenderFlush(renderer_);
     if (!parts->empty()) {
       SDL_UpdateWindowSurfaceRects(window_, parts->data(), static_cast<int>(parts->size()));

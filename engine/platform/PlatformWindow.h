@@ -72,6 +72,7 @@ class PlatformWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool createRenderer(bool forceSoftware);
+  bool software_ = false;  // SDL's software renderer, drawing into the window's surface
 
   int contentWidth_;
   int contentHeight_;

@@ -20,6 +20,7 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, Resources& resources)
     ctx_->software =
         (info.flags & SDL_RENDERER_SOFTWARE) != 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   }
+  keepsFrameInTexture_ = !ctx_->software && FrameTexture::supported(renderer);
 }
 
 StageRenderer::~StageRenderer() = default;
@@ -43,11 +44,19 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   ctx.drawObject(root, toPixels, 1.0f);
   ctx.batch.flush();
 
+  // The software renderer's output (a window surface, a canvas) keeps its pixels; other
+  // renderers keep the frame in a texture of their own where they can, also when they redraw
+  // it whole: drawing into a texture may put an edge that falls on a row's centre on the
+  // other side of it, and a frame must not depend on how much of it was redrawn.
+  bool fresh = false;
+  const bool inTexture =
+      keepsFrameInTexture_ && frameTexture_.bind(ctx.renderer, width, height, fresh);
+  if (!inTexture) frameTexture_.drop();
+  const bool retained = redrawChangesOnly && (ctx.software || inTexture);
   Damage damage;
-  damage.whole = wholeNext_ || sizeChanged || !ctx.software || !redrawChangesOnly ||
+  damage.whole = wholeNext_ || sizeChanged || fresh || !retained ||
                  std::memcmp(&clear, &clearBefore_, sizeof clear) != 0;
   if (!damage.whole) damage = findDamage(drawnBefore_, ctx.list);
-  const bool retained = ctx.software && redrawChangesOnly;
   if (retained && keepStillBackground) {
     still_.update(ctx.renderer, ctx.list, drawnBefore_, clear, ctx.scaled);
   } else {
@@ -60,6 +69,7 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
     for (const SDL_Rect& part : damage.parts)
       ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled, base);
   }
+  if (inTexture) frameTexture_.show(ctx.renderer);
   last_ = std::move(damage);
   // What the still background shows needs no copies of its own until it is drawn again.
   ctx.scaled.keepOnly(ctx.list, base.count);
@@ -68,7 +78,11 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   wantsSharpFrame_ = ctx.texts.takeSettleRequest() || ctx.scaled.wantsRestFrame();
   wholeNext_ = false;
   clearBefore_ = clear;
-  if (retained) drawnBefore_ = drawnCommands(ctx.list);
+  if (retained) {
+    drawnBefore_ = drawnCommands(ctx.list);
+  } else {
+    drawnBefore_.clear();
+  }
   if (++frame_ % kSweepInterval == 0) {
     ctx.finished.sweep();
     ctx.texts.sweep();

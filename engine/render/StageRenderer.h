@@ -11,6 +11,7 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/render/Damage.h"
+#include "engine/render/FrameTexture.h"
 #include "engine/render/Resources.h"
 #include "engine/render/StillBackground.h"
 #include "engine/render/Viewport.h"
@@ -29,8 +30,9 @@ class StageRenderer {
   StageRenderer(const StageRenderer&) = delete;
   StageRenderer& operator=(const StageRenderer&) = delete;
 
-  // Draws the tree over the clear colour, does not present. On the software renderer only the
-  // parts that changed since the previous draw are redrawn (see redrawChangesOnly).
+  // Draws the tree over the clear colour, does not present. Only the parts that changed since
+  // the previous draw are redrawn (see redrawChangesOnly): on the software renderer into its
+  // output, on others into a texture that is then copied whole onto the output.
   void draw(const DisplayObject& root, const Viewport& viewport);
   // The next draw redraws the whole output (its pixels were lost or drawn over by others).
   void invalidate() { wholeNext_ = true; }
@@ -44,9 +46,10 @@ class StageRenderer {
   // textures (see FinishedCache.h). Off, every object is drawn from its triangles and batched
   // as on a hardware renderer.
   bool keepUnchanged = true;
-  // Software renderers only: the output keeps its pixels from one draw to the next (a window
-  // surface, a canvas), so a draw redraws just the parts where something changed. Off, every
-  // draw redraws the whole output.
+  // A draw redraws just the parts where something changed: the software renderer's output keeps
+  // its pixels from one draw to the next (a window surface, a canvas), and other renderers with
+  // render targets keep the frame in a texture (see FrameTexture.h; also while this is off).
+  // Off, or on a renderer without render targets, every draw redraws the whole output.
   bool redrawChangesOnly = true;
   // With redrawChangesOnly: the bottom of the frame that stays the same is kept drawn in a
   // picture of its own (see StillBackground.h), so a redraw starts from a plain copy of it.
@@ -79,6 +82,8 @@ class StageRenderer {
   bool wholeNext_ = true;
   std::vector<DrawnCommand> drawnBefore_;
   StillBackground still_;
+  FrameTexture frameTexture_;
+  bool keepsFrameInTexture_ = false;
   SDL_Color clearBefore_{0, 0, 0, 0};
   Damage last_{true, {}};  // what the last draw redrew
 };

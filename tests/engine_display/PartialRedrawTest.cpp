@@ -1,7 +1,8 @@
 // Redrawing only what changed must give the very pixels of a whole redraw. Two renderers draw
 // the same stage frame after frame, one into a canvas it redraws in part, the other redrawing
 // its canvas whole; after every change of the stage the canvases are compared pixel for pixel,
-// and a small change must cost a small part of the output.
+// and a small change must cost a small part of the output. On the software renderer the canvas
+// keeps its pixels; on OpenGL (a real window, label `window`) the frame is kept in a texture.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@
 #include "engine/display/TextObject.h"
 #include "engine/render/Damage.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
+#include "engine/testing/TestCanvas.h"
 
 namespace eng {
 namespace {
@@ -61,52 +62,58 @@ void writeFixtures(const fs::path& dir) {
   SDL_FreeSurface(at);
 }
 
-class PartialRedraw : public ::testing::TestWithParam<bool> {
+struct RedrawCase {
+  CanvasKind canvas;
+  bool keepUnchanged;  // finished copies (software only)
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* out) {
+  *out << canvasKindName(c.canvas) << (c.keepUnchanged ? ", finished copies" : "");
+}
+
+class PartialRedraw : public ::testing::TestWithParam<RedrawCase> {
  protected:
   void SetUp() override {
+    if (!partialCanvas.ok() || !wholeCanvas.ok()) GTEST_SKIP() << partialCanvas.error();
     dir = fs::temp_directory_path() / ("partial_redraw_" + std::to_string(getpid()));
     fs::create_directories(dir);
     writeFixtures(dir);
     for (StageRenderer* r : {&partial, &whole}) {
-      r->keepUnchanged = GetParam();
+      r->keepUnchanged = GetParam().keepUnchanged;
       r->clearColor = {1, 1, 1, 1};
     }
     whole.redrawChangesOnly = false;
     stage->measurer = &resources;
     stage->anchorX = stage->anchorY = 0;
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
 
   // Draws a frame with both renderers and compares the canvases.
   void drawAndCompare(const std::string& what) {
     partial.draw(*stage, {1, 0, 0, kW, kH});
     whole.draw(*stage, {1, 0, 0, kW, kH});
-    const SDL_Surface* a = partialCanvas.surface();
-    const SDL_Surface* b = wholeCanvas.surface();
-    for (int y = 0; y < kH; ++y) {
-      const auto* ra =
-          static_cast<const Uint32*>(a->pixels) + static_cast<ptrdiff_t>(y) * (a->pitch / 4);
-      const auto* rb =
-          static_cast<const Uint32*>(b->pixels) + static_cast<ptrdiff_t>(y) * (b->pitch / 4);
-      if (std::memcmp(ra, rb, sizeof(Uint32) * kW) == 0) continue;
-      int x = 0;
-      while (ra[x] == rb[x]) ++x;
-      ADD_FAILURE() << what << ": first differing pixel at (" << x << ", " << y << "): " << std::hex
-                    << ra[x] << " redrawn in part, " << rb[x] << " redrawn whole";
-      return;
-    }
+    const std::string differs = firstDifference(partialCanvas.pixels(), wholeCanvas.pixels(), kW);
+    EXPECT_EQ(differs, "") << what << ": first differing pixel, redrawn in part against whole";
+    partialCanvas.present();
+    wholeCanvas.present();
   }
+
+  // The cases every renderer shares.
+  void everyKindOfChangeLooksAsAWholeRedraw();
+  void invalidatingOrAnotherClearColourRedrawsTheWholeOutput();
 
   fs::path dir;
   Resources resources{PENNYRISE_RESOURCE_DIR};
-  HeadlessCanvas partialCanvas{kW, kH};
-  HeadlessCanvas wholeCanvas{kW, kH};
+  TestCanvas partialCanvas{GetParam().canvas, kW, kH};
+  TestCanvas wholeCanvas{GetParam().canvas, kW, kH};
   StageRenderer partial{partialCanvas.renderer(), resources};
   StageRenderer whole{wholeCanvas.renderer(), resources};
   std::shared_ptr<Group> stage = Group::create();
 };
 
-TEST_P(PartialRedraw, EveryKindOfChangeLooksAsAWholeRedraw) {
+void PartialRedraw::everyKindOfChangeLooksAsAWholeRedraw() {
   // A background stretched over the whole stage, so every part redrawn cuts a scaled image.
   auto bg = ImageObject::createSized(stage.get(), (dir / "bg.png").string(), kW, kH);
   bg->x = kW / 2.0f;
@@ -226,7 +233,7 @@ TEST_P(PartialRedraw, EveryKindOfChangeLooksAsAWholeRedraw) {
   EXPECT_EQ(partial.lastRedrawnArea(), 0);
 }
 
-TEST_P(PartialRedraw, InvalidatingOrAnotherClearColourRedrawsTheWholeOutput) {
+void PartialRedraw::invalidatingOrAnotherClearColourRedrawsTheWholeOutput() {
   auto dot = CircleShape::create(stage.get(), 100, 100, 20);
   drawAndCompare("first frame");
   drawAndCompare("second frame");
@@ -290,21 +297,13 @@ TEST_P(PartialRedraw, APictureThatKeepsChangingSizeLooksAsAWholeRedrawAndComesTo
   dot->isVisible = false;
   drawAndCompare("the dot hidden");
   // The very pixels of a renderer that never saw it move.
-  HeadlessCanvas freshCanvas{kW, kH};
+  TestCanvas freshCanvas{CanvasKind::Software, kW, kH};
   StageRenderer fresh{freshCanvas.renderer(), resources};
-  fresh.keepUnchanged = GetParam();
+  fresh.keepUnchanged = GetParam().keepUnchanged;
   fresh.clearColor = {1, 1, 1, 1};
   fresh.draw(*stage, {1, 0, 0, kW, kH});
-  const SDL_Surface* a = partialCanvas.surface();
-  const SDL_Surface* b = freshCanvas.surface();
-  for (int y = 0; y < kH; ++y) {
-    ASSERT_EQ(
-        std::memcmp(static_cast<const Uint8*>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch,
-                    static_cast<const Uint8*>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch,
-                    sizeof(Uint32) * kW),
-        0)
-        << "row " << y << " differs from a renderer that never saw the picture move";
-  }
+  EXPECT_EQ(firstDifference(partialCanvas.pixels(), freshCanvas.pixels(), kW), "")
+      << "against a renderer that never saw the picture move";
 }
 
 // A stretched background is drawn once into the still background; its scaled copy is not kept
@@ -369,8 +368,36 @@ TEST(Damage, APartReachesEveryCopyThatMustBeRedrawnWhole) {
   SDL_FreeSurface(surface);
 }
 
-INSTANTIATE_TEST_SUITE_P(FinishedCopies, PartialRedraw, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Kept" : "Triangles"; });
+// The same cases on OpenGL, which needs a display: label `engine_display_window`.
+class PartialRedrawOnOpenGl : public PartialRedraw {};
+
+TEST_P(PartialRedraw, EveryKindOfChangeLooksAsAWholeRedraw) {
+  everyKindOfChangeLooksAsAWholeRedraw();
+}
+TEST_P(PartialRedrawOnOpenGl, EveryKindOfChangeLooksAsAWholeRedraw) {
+  everyKindOfChangeLooksAsAWholeRedraw();
+}
+TEST_P(PartialRedraw, InvalidatingOrAnotherClearColourRedrawsTheWholeOutput) {
+  invalidatingOrAnotherClearColourRedrawsTheWholeOutput();
+}
+TEST_P(PartialRedrawOnOpenGl, InvalidatingOrAnotherClearColourRedrawsTheWholeOutput) {
+  invalidatingOrAnotherClearColourRedrawsTheWholeOutput();
+}
+
+std::string caseName(const ::testing::TestParamInfo<RedrawCase>& info) {
+  const RedrawCase& c = info.param;
+  if (c.canvas != CanvasKind::Software) return canvasKindName(c.canvas);
+  return c.keepUnchanged ? "Kept" : "Triangles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PartialRedraw,
+                         ::testing::Values(RedrawCase{CanvasKind::Software, true},
+                                           RedrawCase{CanvasKind::Software, false}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Renderers, PartialRedrawOnOpenGl,
+                         ::testing::Values(RedrawCase{CanvasKind::OpenGl, false},
+                                           RedrawCase{CanvasKind::OpenGlShownInParts, false}),
+                         caseName);
 
 }  // namespace
 }  // namespace eng
