@@ -144,6 +144,7 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
     renderer_->clearColor = {1, 1, 1, 1};  // an empty stage is white, like a blank page
     rendererFor_ = renderer;
   }
+  renderer_->outputKeepsShownFrame = outputKeepsShownFrame_;
   renderer_->draw(*stage_, viewport);
   ++framesDrawn_;
   // A text shown scaled in the middle of a zoom is drawn sharp in the frame after it rests.

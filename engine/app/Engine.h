@@ -119,6 +119,9 @@ class Engine {
   // Frames drawn so far: with the clock, the frames a second that a measurement from outside
   // cannot see in a window.
   long framesDrawn() const { return framesDrawn_; }
+  // The output still holds the frame the last draw left in it (a window shown by copying
+  // parts of its back buffer, not by swapping buffers; see StageRenderer).
+  void setOutputKeepsShownFrame(bool keeps) { outputKeepsShownFrame_ = keeps; }
   // Drops the textures made for the renderer of the last draw. Call it before destroying that
   // SDL renderer: a new renderer may be given the same address.
   void releaseRenderer();
@@ -143,6 +146,7 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AlertView> alerts_;
   std::unique_ptr<StageRenderer> renderer_;
+  bool outputKeepsShownFrame_ = false;
   SDL_Renderer* rendererFor_ = nullptr;
   bool dirty_ = true;
   std::uint64_t drawnEvents_ = 0;

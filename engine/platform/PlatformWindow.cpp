@@ -9,6 +9,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/platform/SubBufferPresent.h"
 
 namespace eng {
 namespace {
@@ -192,14 +193,21 @@ bool PlatformWindow::createRenderer(bool forceSoftware) {
       renderer_ = nullptr;
     }
   }
-  if (renderer_ != nullptr) return true;
-  software_ = true;
-  // The software renderer's frames go to the window through the system's own framebuffer, not
-  // through an OpenGL texture (which, on a CPU rasteriser, costs more than the drawing). Only a
-  // default: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  return renderer_ != nullptr;
+  if (renderer_ == nullptr) {
+    // The software renderer's frames go to the window through the system's own framebuffer, not
+    // through an OpenGL texture (which, on a CPU rasteriser, costs more than the drawing). Only
+    // a default: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides. (With
+    // SDL_RENDER_DRIVER set, SDL makes that driver's renderer all the same.)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  SDL_RendererInfo info{};
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (std::strcmp(info.name, "opengl") == 0 && isSoftwareOpenGl(openGlRendererName())) {
+    subBuffer_ = SubBufferPresent::make(window_, renderer_);
+  }
+  return true;
 }
 
 PlatformWindow::~PlatformWindow() {
@@ -231,6 +239,8 @@ void PlatformWindow::size(int& windowWidth, int& windowHeight, int& pixelWidth,
 }
 
 void PlatformWindow::drawFrame(Engine& engine, const Viewport& viewport) {
+  // Presented by copying parts, the back buffer still holds the frame drawn before.
+  engine.setOutputKeepsShownFrame(subBuffer_ != nullptr);
   engine.draw(renderer_, viewport);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -244,6 +254,10 @@ void PlatformWindow::present(const Engine& engine) {
   // over whole: where it redrew in part, only those parts go to the window system. Other
   // renderers redraw in part into a texture of their own and present the whole frame.
   const std::vector<SDL_Rect>* parts = engine.lastRedrawnParts();
+  if (subBuffer_) {
+    subBuffer_->present(parts);
+    return;
+  }
   if (parts != nullptr && software_) {
     SDL_RenderFlush(renderer_);
     if (!parts->empty()) {

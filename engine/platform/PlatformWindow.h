@@ -6,6 +6,7 @@
 // the cost.
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 namespace eng {
 
 class Engine;
+class SubBufferPresent;
 
 struct WindowSettings {
   std::string title;
@@ -73,6 +75,7 @@ class PlatformWindow {
   SDL_Renderer* renderer_ = nullptr;
   bool createRenderer(bool forceSoftware);
   bool software_ = false;  // SDL's software renderer, drawing into the window's surface
+  std::unique_ptr<SubBufferPresent> subBuffer_;  // OpenGL on the CPU under X11: see its header
 
   int contentWidth_;
   int contentHeight_;

@@ -36,12 +36,16 @@ bool FrameTexture::bind(SDL_Renderer* renderer, int w, int h, bool& fresh) {
   return true;
 }
 
-void FrameTexture::show(SDL_Renderer* renderer) {
+void FrameTexture::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>* parts) {
   SDL_SetRenderTarget(renderer, previous_);
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetTextureColorMod(texture_, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture_, 255);
-  SDL_RenderCopy(renderer, texture_, nullptr, nullptr);
+  if (parts == nullptr) {
+    SDL_RenderCopy(renderer, texture_, nullptr, nullptr);
+    return;
+  }
+  for (const SDL_Rect& part : *parts) SDL_RenderCopy(renderer, texture_, &part, &part);
 }
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 // Renderers without render targets cannot keep one: they redraw every frame whole.
 #include <SDL.h>
 
+#include <vector>
+
 namespace eng {
 
 class FrameTexture {
@@ -22,8 +24,9 @@ class FrameTexture {
   // when it cannot be (the output is then drawn to directly); `fresh` tells whether its pixels
   // are new, so the frame must be drawn whole.
   bool bind(SDL_Renderer* renderer, int w, int h, bool& fresh);
-  // Puts back the render target bind() found and copies the texture whole onto it.
-  void show(SDL_Renderer* renderer);
+  // Puts back the render target bind() found and copies the texture onto it: whole, or only
+  // the parts given (where the target still holds the rest).
+  void show(SDL_Renderer* renderer, const std::vector<SDL_Rect>* parts = nullptr);
   void drop();
 
  private:

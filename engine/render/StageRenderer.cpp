@@ -69,7 +69,12 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
     for (const SDL_Rect& part : damage.parts)
       ctx.list.replay(ctx.renderer, &part, clear, ctx.scaled, base);
   }
-  if (inTexture) frameTexture_.show(ctx.renderer);
+  if (inTexture) {
+    const bool copyParts = outputKeepsShownFrame && !damage.whole && !outputLost_;
+    frameTexture_.show(ctx.renderer, copyParts ? &damage.parts : nullptr);
+  }
+  // Drawn straight onto the output, this frame is not the texture's.
+  outputLost_ = !inTexture;
   last_ = std::move(damage);
   // What the still background shows needs no copies of its own until it is drawn again.
   ctx.scaled.keepOnly(ctx.list, base.count);

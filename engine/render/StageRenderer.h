@@ -54,6 +54,11 @@ class StageRenderer {
   // With redrawChangesOnly: the bottom of the frame that stays the same is kept drawn in a
   // picture of its own (see StillBackground.h), so a redraw starts from a plain copy of it.
   bool keepStillBackground = true;
+  // Renderers that keep the frame in a texture copy it whole onto the output after each draw,
+  // since the output (a window's back buffer after a swap) may hold anything. Set when the
+  // output still holds the frame the last draw left in it (a window shown by copying parts of
+  // its back buffer): then only the parts redrawn are copied.
+  bool outputKeepsShownFrame = false;
 
   // Pixels the last draw redrew (the whole output's when it redrew everything).
   long lastRedrawnArea() const;
@@ -84,6 +89,7 @@ class StageRenderer {
   StillBackground still_;
   FrameTexture frameTexture_;
   bool keepsFrameInTexture_ = false;
+  bool outputLost_ = true;  // the output does not hold the texture's frame
   SDL_Color clearBefore_{0, 0, 0, 0};
   Damage last_{true, {}};  // what the last draw redrew
 };

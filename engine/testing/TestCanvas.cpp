@@ -22,7 +22,15 @@ int openGlDriverIndex() {
 }  // namespace
 
 const char* canvasKindName(CanvasKind kind) {
-  return kind == CanvasKind::Software ? "Software" : "OpenGl";
+  switch (kind) {
+    case CanvasKind::Software:
+      return "Software";
+    case CanvasKind::OpenGl:
+      return "OpenGl";
+    case CanvasKind::OpenGlShownInParts:
+      return "OpenGlShownInParts";
+  }
+  return "?";
 }
 
 void PrintTo(CanvasKind kind, std::ostream* out) { *out << canvasKindName(kind); }
@@ -92,7 +100,7 @@ std::vector<Uint32> TestCanvas::pixels() const {
 }
 
 void TestCanvas::present() {
-  if (window_ == nullptr || renderer_ == nullptr) return;
+  if (window_ == nullptr || renderer_ == nullptr || kind_ == CanvasKind::OpenGlShownInParts) return;
   SDL_RenderPresent(renderer_);
   // Many drivers keep the back buffer as it was; make it hold what others may leave there.
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);

@@ -13,7 +13,9 @@
 
 namespace eng {
 
-enum class CanvasKind { Software, OpenGl };
+// OpenGlShownInParts: a window shown by copying parts of its back buffer onto it, never by
+// swapping, so the back buffer keeps the frame (see StageRenderer::outputKeepsShownFrame).
+enum class CanvasKind { Software, OpenGl, OpenGlShownInParts };
 
 const char* canvasKindName(CanvasKind kind);
 // How GoogleTest prints a parameter of this kind (also in the names CTest shows).
@@ -37,7 +39,7 @@ class TestCanvas {
   std::vector<Uint32> pixels() const;
   // Shows the frame as a window does: a canvas keeps its pixels, while after a window's swap
   // its back buffer may hold anything (here it is filled with magenta), so the next frame
-  // must not count on what was drawn.
+  // must not count on what was drawn. Shown in parts, the back buffer stays as drawn.
   void present();
 
  private:

@@ -2,7 +2,8 @@
 // the same stage frame after frame, one into a canvas it redraws in part, the other redrawing
 // its canvas whole; after every change of the stage the canvases are compared pixel for pixel,
 // and a small change must cost a small part of the output. On the software renderer the canvas
-// keeps its pixels; on OpenGL (a real window, label `window`) the frame is kept in a texture.
+// keeps its pixels; on OpenGL (a real window) the frame is kept in a texture, copied whole onto
+// a back buffer that a swap leaves undefined, or in parts onto one that keeps the frame.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ class PartialRedraw : public ::testing::TestWithParam<RedrawCase> {
       r->clearColor = {1, 1, 1, 1};
     }
     whole.redrawChangesOnly = false;
+    partial.outputKeepsShownFrame = GetParam().canvas == CanvasKind::OpenGlShownInParts;
     stage->measurer = &resources;
     stage->anchorX = stage->anchorY = 0;
   }

@@ -189,27 +189,26 @@ std::vector<Rgb> windowPixels(SDL_Window* window, int w, int h) {
 
 // Frames that redraw only what changed present only that: what the window system shows is
 // still, pixel for pixel, the whole frame the renderer holds.
-TEST_F(RealWindow, TheWindowShowsEveryFrameWholeThoughOnlyChangesArePresented) {
-  if (window->rendererName() != "software") GTEST_SKIP() << "redraws in part on software only";
-  const eng::Viewport& v = loop->viewport();
+void expectTheWindowShowsEveryFrameWhole(eng::PlatformWindow& window, eng::Engine& engine,
+                                         const eng::Viewport& v, eng::RectShape& square) {
   int partial = 0;
   for (int i = 0; i < 12; ++i) {
-    square->x = static_cast<float>(30 + (i * 7) % 50);
-    square->y = static_cast<float>(40 + i * 9);
-    if (i == 6) square->alpha = 0.5f;
-    window->drawFrame(*engine, v);
-    if (engine->lastRedrawnParts() != nullptr) ++partial;
-    window->present(*engine);
+    square.x = static_cast<float>(30 + (i * 7) % 50);
+    square.y = static_cast<float>(40 + i * 9);
+    if (i == 6) square.alpha = 0.5f;
+    window.drawFrame(engine, v);
+    if (engine.lastRedrawnParts() != nullptr) ++partial;
+    window.present(engine);
   }
-  window->drawFrame(*engine, v);  // nothing changed: nothing redrawn, nothing presented
-  window->present(*engine);
+  window.drawFrame(engine, v);  // nothing changed: nothing redrawn, nothing presented
+  window.present(engine);
   EXPECT_GT(partial, 8) << "most of these frames redraw a part";
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 24, SDL_PIXELFORMAT_RGB24);
-  ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
+  ASSERT_EQ(SDL_RenderReadPixels(window.renderer(), nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
                                  frame->pitch),
             0)
       << SDL_GetError();
-  const std::vector<Rgb> shown = windowPixels(window->window(), 300, 200);
+  const std::vector<Rgb> shown = windowPixels(window.window(), 300, 200);
   ASSERT_EQ(shown.size(), 300u * 200u);
   int differing = 0;
   for (int y = 0; y < 200; ++y) {
@@ -221,6 +220,34 @@ TEST_F(RealWindow, TheWindowShowsEveryFrameWholeThoughOnlyChangesArePresented) {
   }
   EXPECT_EQ(differing, 0);
   SDL_FreeSurface(frame);
+}
+
+TEST_F(RealWindow, TheWindowShowsEveryFrameWholeThoughOnlyChangesArePresented) {
+  if (window->rendererName() != "software") GTEST_SKIP() << "the software renderer's case";
+  expectTheWindowShowsEveryFrameWhole(*window, *engine, loop->viewport(), *square);
+}
+
+// OpenGL forced onto Mesa's CPU rasteriser under Xvfb: the frame is kept in a texture, and only
+// the parts that changed are copied onto the back buffer and from there onto the window.
+class RealOpenGlWindow : public RealWindow {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    RealWindow::SetUp();
+  }
+  void TearDown() override {
+    RealWindow::TearDown();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  }
+};
+
+TEST_F(RealOpenGlWindow, TheWindowShowsEveryFrameWholeThoughOnlyChangesArePresented) {
+  if (window->rendererName() != "opengl") GTEST_SKIP() << "no OpenGL here";
+  expectTheWindowShowsEveryFrameWhole(*window, *engine, loop->viewport(), *square);
+  // Lost pixels (the window exposed) are redrawn and shown whole.
+  engine->requestWholeRedraw();
+  square->x = 70;
+  expectTheWindowShowsEveryFrameWhole(*window, *engine, loop->viewport(), *square);
 }
 #endif
 
