@@ -24,7 +24,7 @@
 #include "engine/render/Damage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/StageRenderer.h"
-#include "engine/testing/TestCanvas.h"
+#include "tests/engine_display/TestCanvas.h"
 
 namespace eng {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/render/StageRenderer.h"
-#include "engine/testing/TestCanvas.h"
+#include "tests/engine_display/TestCanvas.h"
 #include "storyApp.h"
 
 namespace app {

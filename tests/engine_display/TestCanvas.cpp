@@ -1,4 +1,4 @@
-#include "engine/testing/TestCanvas.h"
+#include "tests/engine_display/TestCanvas.h"
 
 #include <algorithm>
 #include <cstdint>
