@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/render/StageRenderer.h"
-#include "tests/engine_display/TestCanvas.h"
 #include "storyApp.h"
+#include "tests/engine_display/TestCanvas.h"
 
 namespace app {
 namespace {
