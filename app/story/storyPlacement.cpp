@@ -21,7 +21,7 @@ const std::vector<storyTextPlacement>& storyTextPlacements() {
       {.scene = "scene17", .height = 0.215f},
       {.scene = "scene18", .height = 0.135f},
       {.scene = "scene19", .height = 0.13f, .width = 0.9f},
-      {.scene = "scene19", .block = 2, .height = 0.21f},
+      {.scene = "scene19", .block = 2, .height = 0.208f},
       {.scene = "scene21", .height = 0.15f},
       {.scene = "scene22", .height = 0.19f},
   };

@@ -411,6 +411,15 @@ void graphManagerModule::selectTab(graphTab& tab) {
   placeCompareButton();
 }
 
+float graphManagerModule::heightWithTabs() const {
+  float top = h_ - boundaryHeight;
+  for (const graphTab& tab : tabs) {
+    const eng::RoundedRectShape& b = *tab.buttonBkg;
+    top = std::min(top, b.y - b.height() / 2 - b.strokeWidth / 2);
+  }
+  return h_ - top;
+}
+
 void graphManagerModule::showThisPlot(const std::string& plotKey) {
   for (auto& tab : tabs) {
     if (tab.plotGroup == plotKey) {

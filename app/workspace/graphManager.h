@@ -212,6 +212,9 @@ class graphManagerModule : public runDataConsumer {
   std::shared_ptr<eng::TextObject> compareText;
   std::function<void()> onCompare;
   float boundaryHeight = 0;
+  // How far up from the screen's bottom the panel reaches with its tabs, which stand above its
+  // top edge: what must stay clear of the panel lies above this.
+  float heightWithTabs() const;
   runDataPtr baselineData;
   runDataPtr runData;
   bool baselineHidden = true;

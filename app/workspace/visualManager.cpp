@@ -184,11 +184,12 @@ void visualManagerModule::placeForGraph() {
   sG = std::min(1.0f, yG / (H / 2)) * sN;
   // The top comes no higher than a little below the normal placement's, so what stands above
   // the diagram there (a story text, and with the panel in a second, short one) keeps its
-  // room, and the lowest value label stays above the panel.
+  // room, and the lowest value label stays above the panel and its tabs (a tab not chosen is
+  // drawn see-through).
   const float top = H / 2 - reachUp_ * sN + kGraphTopDropShare * W * c;
   float panelTop = H;
   if (ctx_.graphManager && ctx_.graphManager->boundaryHeight > 0) {
-    panelTop = H - ctx_.graphManager->boundaryHeight;
+    panelTop = H - ctx_.graphManager->heightWithTabs();
   }
   const float room = panelTop - kGraphGapShare * W * c - top;
   if (room > 0 && reachUp_ + reachDown_ > 0) sG = std::min(sG, room / (reachUp_ + reachDown_));

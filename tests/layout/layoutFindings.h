@@ -2,7 +2,8 @@
 // What lies where it should not on the screen the app shows now, found in its display tree:
 //
 // - overlaps: a story text block, a chevron, the back icon, a control of the control row, the
-//   progress bar or the graph panel drawn over a picture, title or value label of the diagram;
+//   progress bar, the graph panel or one of its tabs drawn over a picture, title or value label
+//   of the diagram (a tab not chosen is drawn see-through, so what lies under it shows);
 // - off screen: a diagram picture more than a tenth outside the content area;
 // - clashes: two diagram pictures over each other;
 // - cut labels: a title or value label drawn across the screen's edge.
@@ -56,13 +57,14 @@ inline bool hasAncestorNamed(const eng::DisplayObject& o, const std::string& nam
 }
 
 // What a screen lays over the diagram: the story's texts and navigation, the control row, the
-// progress bar and the graph panel's background.
+// progress bar, the graph panel's background and the tabs standing on its top edge.
 inline bool isScreenCover(const eng::DisplayObject& o) {
   const std::string& n = o.name;
   if (endsWith(n, ".buffer")) return false;  // a button's touch area, drawn transparent
   if (n.rfind("storyText", 0) == 0 && endsWith(n, ".bkg")) return true;
   if (n == "nextChevron" || n == "prevChevron" || n == "backIcon") return true;
   if (n == "progressBar.track" || n == "graphBackground") return true;
+  if (endsWith(n, ".tab.buttonBkg")) return true;
   if (o.parent() != nullptr && o.parent()->name == "simUI") return true;
   return false;
 }
