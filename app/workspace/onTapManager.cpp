@@ -1,36 +1,16 @@
 #include "app/workspace/onTapManager.h"
 
-#include <filesystem>
-#include <optional>
 #include <utility>
 
 #include "app/shell/appContext.h"
 #include "app/workspace/visualEditor.h"
 #include "app/workspace/zoomModule.h"
-#include "engine/base/Log.h"
-#include "engine/base/SystemServices.h"
-#include "engine/display/ImageObject.h"
 
 namespace app {
 namespace {
 
 constexpr eng::Color kRuleColour = eng::Color::rgb255(17, 103, 127);
 constexpr eng::Color kBandColour = eng::Color::rgb255(13, 140, 175);
-
-// Takes every touch and tap, so nothing beneath reacts.
-void swallowInput(eng::DisplayObject& object) {
-  object.addTouchListener([](eng::TouchEvent&) { return true; });
-  object.addTapListener([](eng::TapEvent&) { return true; });
-}
-
-// A slide of the plot view's parts: to alpha, and to y when given.
-eng::TransitionOptions slideOptions(double ms, std::optional<float> y, float alpha) {
-  eng::TransitionOptions options;
-  options.time = ms;
-  options.y = y;
-  options.alpha = alpha;
-  return options;
-}
 
 }  // namespace
 
@@ -110,6 +90,11 @@ void onTapManagerModule::build() {
     if (!alive.expired()) toggleGraph();
     return true;
   });
+}
+
+void onTapManagerModule::swallowInput(eng::DisplayObject& object) {
+  object.addTouchListener([](eng::TouchEvent&) { return true; });
+  object.addTapListener([](eng::TapEvent&) { return true; });
 }
 
 void onTapManagerModule::raise(const char* phase) {
@@ -194,11 +179,8 @@ void onTapManagerModule::hide() {
   cancelPendingShows();
   slideTo(C_, [this] { onTapGroup->isVisible = false; });
   cancelAutoHide();
-  if (tableFnShown || graphPlot) {
-    removeGraph();
-    showHideText->setText(ctx_.text(kShowPlotText));
-    tableFnShown = false;  // else the next tap on the toggle would only "hide" the plot
-  }
+  // Else the next tap on the toggle would only "hide" the plot.
+  if (tableFnShown || graphPlot) closePlot();
 }
 
 void onTapManagerModule::hideIfShown() {
@@ -268,113 +250,6 @@ void onTapManagerModule::addTapHandler(const std::shared_ptr<eng::DisplayObject>
     pendingShows_.push_back(*pending);
     return true;
   });
-}
-
-// --- the plot view --------------------------------------------------------------------------
-
-void onTapManagerModule::toggleGraph() {
-  if (tableFnShown) {
-    removeGraph();
-    showHideText->setText(ctx_.text(kShowPlotText));
-    tableFnShown = false;
-    return;
-  }
-  startAutoHide(kAutoHideMs, false);
-  showGraph();
-  if (!graphPlot) return;
-  showHideText->setText(ctx_.text(kHidePlotText));
-  tableFnShown = true;
-}
-
-void onTapManagerModule::showGraph() {
-  const float W = ctx_.W;
-  const float H = ctx_.H;
-  const float arc = ctx_.ARCorrection();
-  const std::string file = "images/" + plotImageKey + std::to_string(ctx_.sizeClass()) + ".png";
-  std::error_code ec;
-  if (plotImageKey.empty() ||
-      !std::filesystem::is_regular_file(ctx_.engine.services().resourceDir() / file, ec)) {
-    eng::logLine("onTapManager: no plot image " + file);
-    return;
-  }
-  if (graphPlot) removeGraph();
-
-  graphPlot = eng::Group::create(&ctx_.engine.stage());
-  graphPlot->name = "graphPlot";
-  auto layer = eng::RectShape::create(graphPlot.get(), W / 2, H / 2, W, H);
-  layer->name = "graphPlot.layer";
-  layer->setFillColor({0, 0, 0, 1});
-  layer->alpha = 0;
-  swallowInput(*layer);
-
-  auto image = eng::ImageObject::create(graphPlot.get(), file, W / 2, 0.4f * H);
-  if (!image->loaded()) {  // the engine has said which file
-    graphPlot->removeSelf();
-    graphPlot = nullptr;
-    return;
-  }
-  image->name = "graphPlot.image";
-  image->setScale(ctx_.ARScaleFactor() * 1.2f);
-  const float dw = image->width() * image->xScale;
-  const float dh = image->height() * image->yScale;
-  auto outline = eng::RectShape::create(graphPlot.get(), W / 2, 0.4f * H, dw, dh);
-  outline->name = "graphPlot.outline";
-  outline->setFillColor({0, 0, 0, 0});
-  outline->setStrokeColor({0, 0, 0, 1});
-  outline->strokeWidth = 0.007f * W * arc;
-
-  auto close = eng::TextObject::create(graphPlot.get(), "x", W / 2 + 0.6f * dw,
-                                       0.4f * H - 0.6f * dh, eng::kSystemFont, 0.06f * W * arc);
-  close->name = "graphPlot.close";
-  close->setFillColor({0, 0, 0, 1});
-  std::weak_ptr<int> alive = alive_;
-  close->addTapListener([this, alive](eng::TapEvent&) {
-    if (alive.expired()) return true;
-    removeGraph();
-    showHideText->setText(ctx_.text(kShowPlotText));
-    tableFnShown = false;
-    return true;
-  });
-
-  onTapGroup->toFront();
-
-  eng::Transitions& tr = ctx_.engine.transitions();
-  tr.to(layer, slideOptions(kSlideMs, std::nullopt, 0.7f));
-  const float closeY = close->y;
-  close->y = H;
-  close->alpha = 0;
-  tr.to(close, slideOptions(kSlideMs, closeY, 0.7f));
-  for (const auto& part : {std::static_pointer_cast<eng::DisplayObject>(image),
-                           std::static_pointer_cast<eng::DisplayObject>(outline)}) {
-    part->y = H - C_ - dh / 2;
-    part->alpha = 0;
-    tr.to(part, slideOptions(kSlideMs, 0.4f * H, 1));
-  }
-}
-
-void onTapManagerModule::removeGraph() {
-  if (!graphPlot) return;
-  std::shared_ptr<eng::Group> plot = std::move(graphPlot);
-  graphPlot = nullptr;
-  const float H = ctx_.H;
-  eng::Transitions& tr = ctx_.engine.transitions();
-  for (const auto& part : plot->children()) {
-    tr.cancelFor(part.get());
-    if (part->name == "graphPlot.layer") {
-      tr.to(part, slideOptions(kSlideMs, std::nullopt, 0));
-    } else if (part->name == "graphPlot.close") {
-      tr.to(part, slideOptions(kSlideMs, H, 0));
-    } else {
-      const float dh = part->height() * part->yScale;
-      tr.to(part, slideOptions(kSlideMs, H - C_ - dh / 2, 0));
-    }
-  }
-  // Taps on the leaving view reach nothing; the view goes once it has left.
-  for (const auto& part : plot->children()) {
-    part->clearTouchListeners();
-    part->clearTapListeners();
-  }
-  ctx_.engine.timers().after(kSlideMs, [plot] { plot->removeSelf(); });
 }
 
 }  // namespace app

@@ -104,10 +104,16 @@ class onTapManagerModule {
   void startAutoHide(double ms, bool clearsMark);
   void cancelAutoHide();
   void cancelPendingShows();
+  void raise(const char* phase);
+  // Takes every touch and tap, so nothing beneath reacts (the card's body, the plot's layer).
+  static void swallowInput(eng::DisplayObject& object);
+
+  // The plot view (onTapPlotView.cpp): the toggle opens or closes it; closing also puts the
+  // toggle back to "show".
   void toggleGraph();
   void showGraph();
   void removeGraph();
-  void raise(const char* phase);
+  void closePlot();
 
   appContext& ctx_;
   float C_ = 0;
