@@ -9,6 +9,7 @@
 // the visuals are made, then with the amendments merged), the saves the zoom module asks for,
 // the save on releasing Escape, and its key listener reporting every key as handled.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,13 @@ class visualEditorModule {
   bool onVisualTouch(diagramVisual& visual, eng::TouchEvent& event);
   bool onTitleTouch(diagramVisual& visual, eng::TouchEvent& event);
   bool onSignTouch(diagramVisual& visual, eng::TouchEvent& event);
+  // What a drag's steps are measured in: the diagram's content (the finger's step divided by
+  // the zoom read when the drag began) or the screen.
+  enum class dragUnits { content, screen };
+  // One drag of `held`: it keeps the touch from Began until Ended or Cancelled, and each move
+  // hands `moved` the finger's step since the last event.
+  void dragWith(eng::DisplayObject& held, const eng::TouchEvent& event, dragUnits units,
+                const std::function<void(float dx, float dy)>& moved);
   bool isSelected(const diagramVisual& visual) const;
   void select(diagramVisual& visual);
   void moveSelected(float dx, float dy);

@@ -106,27 +106,39 @@ void visualEditorModule::addArrowImageListeners(const std::shared_ptr<eng::Displ
   });
 }
 
-bool visualEditorModule::onVisualTouch(diagramVisual& visual, eng::TouchEvent& event) {
+void visualEditorModule::dragWith(eng::DisplayObject& held, const eng::TouchEvent& event,
+                                  dragUnits units,
+                                  const std::function<void(float dx, float dy)>& moved) {
   switch (event.phase) {
     case eng::TouchPhase::Began:
-      if (!isSelected(visual)) {
-        if (!addToSelection) purgeSelected();
-        select(visual);
+      lastTouch_ = event.pos;
+      if (units == dragUnits::content) dragZoom_ = zoomValue();
+      ctx_.engine.input().setFocus(&held, event.id);
+      break;
+    case eng::TouchPhase::Moved: {
+      float dx = event.pos.x - lastTouch_.x;
+      float dy = event.pos.y - lastTouch_.y;
+      if (units == dragUnits::content) {
+        dx /= dragZoom_;
+        dy /= dragZoom_;
       }
       lastTouch_ = event.pos;
-      dragZoom_ = zoomValue();
-      ctx_.engine.input().setFocus(&visual, event.id);
+      moved(dx, dy);
       break;
-    case eng::TouchPhase::Moved:
-      moveSelected((event.pos.x - lastTouch_.x) / dragZoom_,
-                   (event.pos.y - lastTouch_.y) / dragZoom_);
-      lastTouch_ = event.pos;
-      break;
+    }
     case eng::TouchPhase::Ended:
     case eng::TouchPhase::Cancelled:
       ctx_.engine.input().setFocus(nullptr, event.id);
       break;
   }
+}
+
+bool visualEditorModule::onVisualTouch(diagramVisual& visual, eng::TouchEvent& event) {
+  if (event.phase == eng::TouchPhase::Began && !isSelected(visual)) {
+    if (!addToSelection) purgeSelected();
+    select(visual);
+  }
+  dragWith(visual, event, dragUnits::content, [this](float dx, float dy) { moveSelected(dx, dy); });
   return true;
 }
 
@@ -147,59 +159,34 @@ void visualEditorModule::moveSelected(float dx, float dy) {
 bool visualEditorModule::onTitleTouch(diagramVisual& visual, eng::TouchEvent& event) {
   auto* v = dynamic_cast<variableVisual*>(&visual);
   if (v == nullptr) return false;
-  switch (event.phase) {
-    case eng::TouchPhase::Began:
-      lastTouch_ = event.pos;
-      dragZoom_ = zoomValue();
-      ctx_.engine.input().setFocus(v->titleText.get(), event.id);
-      break;
-    case eng::TouchPhase::Moved: {
-      const float dy = (event.pos.y - lastTouch_.y) / dragZoom_;
-      lastTouch_ = event.pos;
-      v->titleText->y += dy;
-      v->titleBkg->y = v->titleText->y;
-      // The label lies distFactor times the picture's untrimmed width (at the size class)
-      // above the picture's centre, in content units.
-      const float w = v->image->width();
-      if (w > 0 && v->imageData != nullptr) {
-        (*v->imageData)["distFactor"] =
-            -static_cast<double>(v->titleText->y) * ctx_.sizeClass() / (ctx_.W * w);
-      }
-      saveImageData();
-      break;
+  dragWith(*v->titleText, event, dragUnits::content, [this, v](float /*dx*/, float dy) {
+    v->titleText->y += dy;
+    v->titleBkg->y = v->titleText->y;
+    // The label lies distFactor times the picture's untrimmed width (at the size class)
+    // above the picture's centre, in content units.
+    const float w = v->image->width();
+    if (w > 0 && v->imageData != nullptr) {
+      (*v->imageData)["distFactor"] =
+          -static_cast<double>(v->titleText->y) * ctx_.sizeClass() / (ctx_.W * w);
     }
-    case eng::TouchPhase::Ended:
-    case eng::TouchPhase::Cancelled:
-      ctx_.engine.input().setFocus(nullptr, event.id);
-      break;
-  }
+    saveImageData();
+  });
   return true;
 }
 
 bool visualEditorModule::onSignTouch(diagramVisual& visual, eng::TouchEvent& event) {
   auto* a = dynamic_cast<arrowVisual*>(&visual);
   if (a == nullptr) return false;
-  switch (event.phase) {
-    case eng::TouchPhase::Began:
-      lastTouch_ = event.pos;
-      ctx_.engine.input().setFocus(a->polarityText.get(), event.id);
-      break;
-    case eng::TouchPhase::Moved:
-      // The sign follows the finger as it is, whatever the zoom.
-      a->polarityText->x += event.pos.x - lastTouch_.x;
-      a->polarityText->y += event.pos.y - lastTouch_.y;
-      lastTouch_ = event.pos;
-      if (a->imageData != nullptr) {
-        (*a->imageData)["polarityXF"] = a->polarityText->x / ctx_.W;
-        (*a->imageData)["polarityYF"] = a->polarityText->y / ctx_.W;
-      }
-      saveImageData();
-      break;
-    case eng::TouchPhase::Ended:
-    case eng::TouchPhase::Cancelled:
-      ctx_.engine.input().setFocus(nullptr, event.id);
-      break;
-  }
+  // The sign follows the finger as it is, whatever the zoom.
+  dragWith(*a->polarityText, event, dragUnits::screen, [this, a](float dx, float dy) {
+    a->polarityText->x += dx;
+    a->polarityText->y += dy;
+    if (a->imageData != nullptr) {
+      (*a->imageData)["polarityXF"] = a->polarityText->x / ctx_.W;
+      (*a->imageData)["polarityYF"] = a->polarityText->y / ctx_.W;
+    }
+    saveImageData();
+  });
   return true;
 }
 
