@@ -50,30 +50,11 @@ TEST(ModelScreenWindowTest, TheTourEndsWithRealClicksAndPlayRunsToTenYears) {
   app.stop();
 }
 
-// A documents folder of a returning user who has seen the tour: straight from the splash to
-// the menu.
-fs::path returningUserDocuments(const tempFolder& scratch) {
-  const fs::path docs = scratch.path() / "documents";
-  fs::create_directories(docs);
-  std::ofstream(docs / "appData.json")
-      << R"({"quoteShown": true, "termsAgreed": true, "helpShown": true})";
-  return docs;
-}
-
-// From the main menu to the model screen with a real click.
-void openTheModel(windowApp& app) {
-  auto model = app.waitShown("mainMenu", "text", "the Model", 20s);
-  ASSERT_TRUE(model.has_value()) << "the main menu never came";
-  ASSERT_TRUE(app.click(*model)) << "no window named Pennyrise";
-}
-
 TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
-  tempFolder scratch;
-  const fs::path docs = returningUserDocuments(scratch);
-  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
-  ASSERT_TRUE(app.started());
-  ASSERT_NO_FATAL_FAILURE(openTheModel(app));
+  returningUser user;
+  ASSERT_NO_FATAL_FAILURE(user.startAtTheModel());
+  windowApp& app = user.app();
   ASSERT_TRUE(app.waitShown("modelScene", "name", "playIcon", 10s)) << "no play button";
   std::this_thread::sleep_for(700ms);  // the controls fade in
 
@@ -82,7 +63,7 @@ TEST(ModelScreenWindowTest, SpacePlaysARunToTenYearsAndCtrlEWritesItAsCSV) {
   ASSERT_TRUE(app.key("ctrl+e"));
   auto written = waitFor<fs::path>(
       [&]() -> std::optional<fs::path> {
-        for (const auto& e : fs::directory_iterator(docs)) {
+        for (const auto& e : fs::directory_iterator(user.documents())) {
           const std::string name = e.path().filename().string();
           if (name.rfind("run-", 0) == 0 && e.path().extension() == ".csv") return e.path();
         }
@@ -108,11 +89,9 @@ std::optional<double> shownWidth(const windowApp& app, const std::string& name) 
 
 TEST(ModelScreenWindowTest, FastWheelZoomInAndOutBetweenTheLimitsKeepsTheAppRunning) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
-  tempFolder scratch;
-  const fs::path docs = returningUserDocuments(scratch);
-  windowApp app(scratch, {"--size", "1080x1920", "--documents", docs.string()});
-  ASSERT_TRUE(app.started());
-  ASSERT_NO_FATAL_FAILURE(openTheModel(app));
+  returningUser user;
+  ASSERT_NO_FATAL_FAILURE(user.startAtTheModel());
+  windowApp& app = user.app();
   auto salary = app.waitShown("modelScene", "name", "salary.image", 10s);
   ASSERT_TRUE(salary.has_value()) << "no salary picture on the model screen";
   std::this_thread::sleep_for(700ms);  // the screen fades in

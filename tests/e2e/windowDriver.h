@@ -25,14 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/testing/TempDir.h"
 
 namespace e2e {
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -247,6 +245,41 @@ class windowApp {
   std::string window_;
   int ww_ = 0;
   int wh_ = 0;
+};
+
+// A returning user's app (terms agreed, the quote and the tour seen) at 1080x1920 in a real
+// window, with a scratch folder and a documents folder of its own. It starts on construction.
+class returningUser {
+ public:
+  returningUser()
+      : docs_(documentsOf(scratch_)),
+        app_(scratch_, {"--size", "1080x1920", "--documents", docs_.string()}) {}
+
+  // Waits for the main menu and clicks "the Model" there. A fatal failure of the test when the
+  // app did not start, the menu never came or no window is found: call it under
+  // ASSERT_NO_FATAL_FAILURE.
+  void startAtTheModel() {
+    ASSERT_TRUE(app_.started());
+    auto model = app_.waitShown("mainMenu", "text", "the Model", 20s);
+    ASSERT_TRUE(model.has_value()) << "the main menu never came";
+    ASSERT_TRUE(app_.click(*model)) << "no window named Pennyrise";
+  }
+
+  windowApp& app() { return app_; }
+  const fs::path& documents() const { return docs_; }
+
+ private:
+  static fs::path documentsOf(const tempFolder& scratch) {
+    const fs::path docs = scratch.path() / "documents";
+    fs::create_directories(docs);
+    std::ofstream(docs / "appData.json")
+        << R"({"quoteShown": true, "termsAgreed": true, "helpShown": true})";
+    return docs;
+  }
+
+  tempFolder scratch_;
+  fs::path docs_;
+  windowApp app_;
 };
 
 }  // namespace e2e
