@@ -46,12 +46,13 @@ bool runModule::takeSettings() {
   timeStep_ = liveModel_->getTimeStep();
   runTime_ = liveModel_->getRunTime();
   vars_ = &liveModel_->getVarsTable();
-  if (!(timeStep_ > 0) || !std::isfinite(timeStep_) || std::isnan(runTime_) ||
-      runTime_ / timeStep_ > kMaxTimePoints) {
+  const std::optional<runTimeGrid> grid = timeGridOf(runTime_, timeStep_, kMaxSteps);
+  if (!grid) {
     eng::logLine("runModule: cannot run, time step " + evalModule::textForm(timeStep_) +
                  " and run time " + evalModule::textForm(runTime_) + " give no run");
     return false;
   }
+  grid_ = *grid;
   if (!liveModel_->find("time") || !liveModel_->find("unitTime")) {
     eng::logLine("runModule: cannot run, the model needs a stock time and a flow unitTime");
     return false;
@@ -268,9 +269,10 @@ bool runModule::run() {
   }
   std::vector<double*> slots(recordTemplate.size());
   auto data = std::make_shared<runDataMap>();
-  for (double t = 0; t <= runTime_; t += timeStep_) {
+  for (long i = 0; i < grid_.points; ++i) {
     // Time points come in increasing order, so each key goes at the end.
-    runRecord& record = data->emplace_hint(data->end(), timeKey(t), recordTemplate)->second;
+    runRecord& record =
+        data->emplace_hint(data->end(), timeKey(grid_.at(i)), recordTemplate)->second;
     size_t k = 0;
     for (auto& entry : record) slots[k++] = &entry.second;
     for (const runStep& step : steps) {

@@ -13,6 +13,7 @@
 
 #include "app/core/data.h"
 #include "app/core/runData.h"
+#include "app/core/runTimeGrid.h"
 #include "app/model/flowOrAuxClass.h"
 #include "app/model/modelClass.h"
 #include "app/model/runDataConsumer.h"
@@ -24,8 +25,8 @@ namespace app {
 class runModule {
  public:
   static constexpr const char* kRunFileName = "baselineRun.json";
-  // More time points than this are refused (a run time far beyond the time step).
-  static constexpr double kMaxTimePoints = 1e6;
+  // A run of more steps than this is refused (a run time far beyond the time step).
+  static constexpr long kMaxSteps = 1'000'000;
 
   // `data` receives baselineRun.json after each run; nullptr writes nothing.
   explicit runModule(dataModule* data = nullptr);
@@ -88,6 +89,7 @@ class runModule {
   std::shared_ptr<modelClass> liveModel_;
   double timeStep_ = 0.25;
   double runTime_ = 0;
+  runTimeGrid grid_;  // the time points of the run
   const varMap* vars_ = nullptr;
   std::vector<runStep> steps_;  // of the current run
 };

@@ -2,9 +2,11 @@
 // diagram, graph panel, controls and model.
 #include "app/story/storyScene.h"
 
-#include <cmath>
+#include <optional>
 #include <utility>
 
+#include "app/core/runTimeGrid.h"
+#include "app/model/runModule.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
@@ -195,11 +197,16 @@ void storyScene::showPlayRunEnd(const std::string& playScene) {
   graphs.takeRunData(data);
   graphs.setScales();
   graphs.removeRunPlot();
-  const int points = static_cast<int>(std::lround(sim.timeHorizon / sim.visualTimeStep));
-  for (int i = 0; i <= points; ++i) {
-    graphs.drawRunPlotAtTime(timeKey(i * sim.visualTimeStep), sim.visualTimeStep);
+  // The run's end is the last point the run recorded, also where the run time falls between two.
+  double end = sim.timeHorizon;
+  if (const std::optional<runTimeGrid> grid =
+          timeGridOf(sim.timeHorizon, sim.visualTimeStep, runModule::kMaxSteps)) {
+    for (long i = 0; i < grid->points; ++i) {
+      graphs.drawRunPlotAtTime(timeKey(grid->at(i)), sim.visualTimeStep);
+    }
+    if (grid->points > 0) end = grid->at(grid->points - 1);
   }
-  diagram.updateVisual(timeKey(sim.timeHorizon));
+  diagram.updateVisual(timeKey(end));
 }
 
 }  // namespace app

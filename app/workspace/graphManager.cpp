@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/core/runTimeGrid.h"
 #include "app/model/evalModule.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
@@ -28,8 +29,8 @@ constexpr eng::Color kLegendColour{0, 0, 0, 0.7f};
 constexpr eng::Color kClear{0, 0, 0, 0};
 constexpr float kTabAlphaOff = 0.6f;
 constexpr float kBaselineAlpha = 0.3f;
-// More time points than this are not drawn (a time step far below the run time).
-constexpr double kMaxPoints = 100000;
+// A baseline of more steps than this is not drawn (a time step far below the run time).
+constexpr long kMaxSteps = 100000;
 // The scale reaches this much above the highest value met, so that no line runs along the top.
 constexpr double kHeadroom = 1.2;
 
@@ -639,11 +640,11 @@ void graphManagerModule::drawBaselinePlot(graphPlot& plot) {
       plot.baselinePlots.erase(old);
     }
     seriesLine line = newLine(plot, s.varKey, true);
-    if (timeStep_ > 0 && runTime_ / timeStep_ <= kMaxPoints) {
-      for (int i = 0; i * timeStep_ <= runTime_ + 1e-9; ++i) {
-        const std::string key = timeKey(i * timeStep_);
-        if (auto v = valueAt(baselineData, key, s.varKey)) {
-          addPoint(plot, line, s, i * timeStep_, *v, true);
+    if (const std::optional<runTimeGrid> grid = timeGridOf(runTime_, timeStep_, kMaxSteps)) {
+      for (long i = 0; i < grid->points; ++i) {
+        const double t = grid->at(i);
+        if (auto v = valueAt(baselineData, timeKey(t), s.varKey)) {
+          addPoint(plot, line, s, t, *v, true);
         }
       }
     }

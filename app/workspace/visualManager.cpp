@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/core/runTimeGrid.h"
 #include "app/model/modelClass.h"
+#include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
 #include "app/shell/languageChoice.h"
@@ -214,11 +216,10 @@ void visualManagerModule::calibrateVisuals() {
   eng::SharedStore& shared = ctx_.engine.shared();
   const double T = sharedNumber(shared, "runTime", theModelFileModule::kRunTime);
   const double dt = sharedNumber(shared, "timeStep", theModelFileModule::kTimeStep);
+  // The ranges cover the time points the run recorded; without a usable grid, the start only.
   std::vector<std::string> keys;
-  if (std::isfinite(T) && std::isfinite(dt) && dt > 0 && T / dt < 1e6) {
-    for (long i = 0; static_cast<double>(i) * dt <= T + 1e-9; ++i) {
-      keys.push_back(timeKey(static_cast<double>(i) * dt));
-    }
+  if (const std::optional<runTimeGrid> grid = timeGridOf(T, dt, runModule::kMaxSteps)) {
+    for (long i = 0; i < grid->points; ++i) keys.push_back(timeKey(grid->at(i)));
   } else {
     keys.push_back(timeKey(0));
   }

@@ -2,6 +2,7 @@
 // The whole app on the headless harness, entered into the story from the main menu with a
 // real touch on "the Story", and helpers that find objects in the story scene on the screen
 // (every story scene keeps its view, so names repeat across the hidden ones).
+#include <functional>
 #include <string>
 
 #include "app/screens/mainMenu.h"
@@ -18,8 +19,9 @@ class storyApp : public wholeApp {
  public:
   static constexpr double kSettleMs = 800;  // every move of a showing has ended by then
 
-  explicit storyApp(const eng::HeadlessOptions& options = {}, const std::string& language = {})
-      : wholeApp(options, true, language) {
+  explicit storyApp(const eng::HeadlessOptions& options = {}, const std::string& language = {},
+                    const std::function<void(startHooks&)>& adjustHooks = {})
+      : wholeApp(options, true, language, adjustHooks) {
     standIn({mainMenu::kModelScene});
     app().advance(400);
   }

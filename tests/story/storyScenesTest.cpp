@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "app/core/runData.h"
 #include "app/model/flowOrAuxClass.h"
+#include "app/shell/appContext.h"
+#include "app/shell/mainModule.h"
 #include "app/workspace/variableVisual.h"
 #include "storyApp.h"
 
@@ -277,6 +282,53 @@ TEST(StoryRunReadingTest, WalkingBackFromLaterScenesShowsThePlayRunsEndAgain) {
       EXPECT_TRUE(app.graphs().graphShown) << scene;
     }
   }
+}
+
+// The workspace as the loader builds it, with the model set to a tenth of a year over 0.3
+// years before any view reads its settings: a step that is not exact in binary, whose
+// multiples come out a hair off the decimal times (3 * 0.1 is above 0.3).
+void loadWithATenthYearStep(appContext& ctx) {
+  auto controller = std::make_shared<simControllerModule>(ctx);
+  controller->theModel->setTimeStep(0.1);
+  controller->theModel->setRunTime(0.3);
+  controller->theModel->setEquation("dt", "0.1");
+  ctx.engine.shared().set("timeStep", 0.1);
+  ctx.engine.shared().set("runTime", 0.3);
+  ctx.simController = controller;
+  visualManagerModule::load(ctx);
+  ctx.graphManager = std::make_shared<graphManagerModule>(ctx);
+  controller->start();
+}
+
+std::vector<std::string> timesOf(const seriesLine& line) {
+  std::vector<std::string> keys;
+  for (const auto& [t, v] : line.points) keys.push_back(timeKey(t));
+  return keys;
+}
+
+TEST(StoryRunReadingTest, TheRunTheGraphsAndTheReplayMeetTheSameTimePoints) {
+  storyApp app({}, {},
+               [](startHooks& hooks) { hooks.loadSimulationController = loadWithATenthYearStep; });
+  const std::vector<std::string> grid{"0", "0.1", "0.2", "0.3"};
+  app.enterStory();
+  app.walkTo("scene10");  // scene9's run played to its end
+  ASSERT_EQ(app.current(), "scene10");
+  const runDataPtr run = app.sim().run->runData;
+  ASSERT_TRUE(run);
+  std::vector<std::string> recorded;
+  for (const auto& [key, record] : *run) recorded.push_back(key);
+  EXPECT_EQ(recorded, grid) << "the run's records";
+  const graphPlot& plot = app.graphs().plotGroups.at("salaryPrice");
+  EXPECT_EQ(timesOf(plot.runPlots.at("salary")), grid) << "the play of the run";
+
+  app.walkTo("scene15");
+  for (int guard = 0; guard < 10 && app.current() != "scene10"; ++guard) app.prev();
+  ASSERT_EQ(app.current(), "scene10");
+  EXPECT_EQ(timesOf(plot.runPlots.at("salary")), grid) << "the story's replay of the run";
+
+  app.graphs().takeBaselineData(run);
+  app.graphs().drawBaselinePlot();
+  EXPECT_EQ(timesOf(plot.baselinePlots.at("salary")), grid) << "the graphs' baseline";
 }
 
 TEST(StoryRunReadingTest, Scene14EnteredFromScene15RunsAgainWithTheSameValues) {
