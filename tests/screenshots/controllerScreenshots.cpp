@@ -1,5 +1,5 @@
 // Pictures of the control row and the slider panel on the whole app, for the docs:
-//   controller_screenshots OUT_DIR [SCALE]
+//   screenshots controller OUT_DIR [SCALE]
 // For each content size: controls-WxH.png (the diagram and the control row half-way through a
 // playback, graphs open) and sliders-WxH.png (the slider panel open with the defaults).
 #include <cstdio>
@@ -10,11 +10,12 @@
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
 #include "engine/testing/ScreenshotArgs.h"
-#include "fullApp.h"
+#include "tests/screenshots/screenshotSets.h"
+#include "tests/workspace/fullApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::controllerScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

@@ -1,5 +1,5 @@
 // Writes pictures of the hub screens, drawn by the headless harness, into a folder:
-//   screens_screenshots OUT_DIR [SCALE]
+//   screenshots screens OUT_DIR [SCALE]
 // SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
 // For each content size: menu.png, about.png (the about overlay), info.png, limitations.png
 // and contact.png; help.png (the tour's first page over the model screen), model.png (the
@@ -13,11 +13,12 @@
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
 #include "engine/testing/ScreenshotArgs.h"
-#include "wholeApp.h"
+#include "tests/screens/wholeApp.h"
+#include "tests/screenshots/screenshotSets.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::screensScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

@@ -1,5 +1,5 @@
 // Writes pictures of five story scenes, drawn by the headless harness, into a folder:
-//   story_screenshots OUT_DIR [SCALE]
+//   screenshots story OUT_DIR [SCALE]
 // SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
 // At 1080x1920, as story-<scene>-1080x1920.png: scene2, scene6, scene10 (the first run's end beside
 // the graphs), scene19 and scene23.
@@ -10,11 +10,12 @@
 #include <string>
 
 #include "engine/testing/ScreenshotArgs.h"
-#include "storyApp.h"
+#include "tests/screenshots/screenshotSets.h"
+#include "tests/story/storyApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::storyScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

@@ -1,5 +1,5 @@
 // Writes pictures of the opening screens, drawn by the headless harness, into a folder:
-//   shell_screenshots OUT_DIR [SCALE]
+//   screenshots shell OUT_DIR [SCALE]
 // SCALE is pixels per content unit (default 0.5, which keeps the committed pictures small).
 // For each content size: quote.png (the quotation fully shown), terms.png (the terms screen)
 // and splash.png (the splash screen of a returning user, its bar half full).
@@ -11,10 +11,11 @@
 #include "app/shell/mainModule.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/ScreenshotArgs.h"
+#include "tests/screenshots/screenshotSets.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::shellScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

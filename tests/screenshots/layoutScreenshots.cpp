@@ -1,20 +1,21 @@
 // Pictures of every story scene and of the model screen after a run, at one size, for looking
 // at a layout by eye:
-//   layout_screenshots OUT_DIR WIDTHxHEIGHT [phone]
+//   screenshots layout OUT_DIR WIDTHxHEIGHT [phone]
 // writes <scene>-<W>x<H>.png (scale 0.5) and model-run-<W>x<H>.png into OUT_DIR.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "layoutWalk.h"
+#include "tests/layout/layoutWalk.h"
+#include "tests/screenshots/screenshotSets.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::layoutScreenshots(int argc, char** argv) {
   int w = 0;
   int h = 0;
   if (argc < 3 || std::sscanf(argv[2], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
-    std::fprintf(stderr, "usage: layout_screenshots OUT_DIR WIDTHxHEIGHT [phone]\n");
+    std::fprintf(stderr, "usage: %s OUT_DIR WIDTHxHEIGHT [phone]\n", argv[0]);
     return 2;
   }
   const fs::path out = argv[1];

@@ -1,5 +1,5 @@
 // Pictures of the model diagram, drawn by the headless harness:
-//   diagram_screenshots OUT_DIR [SCALE]
+//   screenshots diagram OUT_DIR [SCALE]
 // For each content size (540x960, 1080x1920, 1536x2048, and 2048x2732 for the largest size
 // class), the diagram with the values of the default run at year 10 and every label switched
 // on: diagram-rest-<W>x<H>.png at its resting scale (the flows' labels faded out, as they show
@@ -12,11 +12,12 @@
 
 #include "app/workspace/visualManager.h"
 #include "engine/testing/ScreenshotArgs.h"
+#include "tests/screenshots/screenshotSets.h"
 #include "tests/workspace/fullApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::diagramScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

@@ -1,5 +1,5 @@
 // Pictures of the layout editor, drawn by the headless harness:
-//   editor_screenshots OUT_DIR [SCALE]
+//   screenshots editor OUT_DIR [SCALE]
 // For each content size: editor-<W>x<H>.png, the developer build's view of the model diagram
 // with the grid overlay, the salary and price pictures selected and the last touch's layout
 // coordinates shown.
@@ -13,11 +13,12 @@
 #include "app/workspace/visualManager.h"
 #include "app/workspace/zoomModule.h"
 #include "engine/testing/ScreenshotArgs.h"
+#include "tests/screenshots/screenshotSets.h"
 #include "tests/workspace/fullApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::editorScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

@@ -1,5 +1,5 @@
 // Writes a picture of one story scene in each shipped language, drawn by the headless harness:
-//   language_screenshots OUT_DIR [SCALE]
+//   screenshots language OUT_DIR [SCALE]
 // as story-scene10-<code>-1080x1920.png (the first run's end beside the graphs) and the info
 // menu with its language row as info-<code>-1080x1920.png. SCALE is pixels per content unit
 // (default 0.5, which keeps the committed pictures small).
@@ -8,11 +8,12 @@
 
 #include "app/core/languages.h"
 #include "engine/testing/ScreenshotArgs.h"
-#include "storyApp.h"
+#include "tests/screenshots/screenshotSets.h"
+#include "tests/story/storyApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::languageScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   bool ok = true;

@@ -1,5 +1,5 @@
 // Writes pictures of the graph panel, drawn by the headless harness, into a folder:
-//   graph_screenshots OUT_DIR [SCALE]
+//   screenshots graph OUT_DIR [SCALE]
 // For each content size: graphs-salaryPrice-<size>.png (the panel in, the story's baseline and a
 // run with 8 % inflation drawn, a finger reading out year 6.5) and
 // graphs-purchasingPower-<size>.png (the other tab, at rest after the run),
@@ -11,11 +11,12 @@
 #include <string>
 
 #include "engine/testing/ScreenshotArgs.h"
-#include "graphTestApp.h"
+#include "tests/screenshots/screenshotSets.h"
+#include "tests/workspace/graphTestApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::graphScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;

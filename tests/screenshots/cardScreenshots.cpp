@@ -1,5 +1,5 @@
 // Pictures of the info card and of a zoomed diagram, drawn by the headless harness:
-//   card_screenshots OUT_DIR [SCALE]
+//   screenshots card OUT_DIR [SCALE]
 // For each content size: card-<W>x<H>.png (the salary picture tapped on the model screen's
 // diagram at year 10, the card slid in) and zoom-<W>x<H>.png (the diagram pinched to about
 // twice its resting scale over the salary picture).
@@ -12,11 +12,12 @@
 #include "app/workspace/visualManager.h"
 #include "app/workspace/zoomModule.h"
 #include "engine/testing/ScreenshotArgs.h"
+#include "tests/screenshots/screenshotSets.h"
 #include "tests/workspace/fullApp.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+int screenshots::cardScreenshots(int argc, char** argv) {
   const auto args = eng::screenshotArgs(argc, argv);
   if (!args) return 2;
   const fs::path& out = args->out;
