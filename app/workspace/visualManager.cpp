@@ -2,12 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
-#include "app/core/runTimeGrid.h"
-#include "app/model/modelClass.h"
-#include "app/model/runModule.h"
-#include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
 #include "app/shell/languageChoice.h"
 #include "app/workspace/graphManager.h"
@@ -17,22 +12,6 @@
 #include "engine/base/Log.h"
 
 namespace app {
-
-namespace {
-
-// The live model as the controller publishes it.
-const modelClass* sharedModel(eng::SharedStore& shared) {
-  if (auto* m = shared.get<std::shared_ptr<modelClass>>("theModel")) return m->get();
-  if (auto* m = shared.get<std::shared_ptr<theModelFileModule>>("theModel")) return m->get();
-  return nullptr;
-}
-
-double sharedNumber(eng::SharedStore& shared, const char* key, double fallback) {
-  const double* v = shared.get<double>(key);
-  return v != nullptr ? *v : fallback;
-}
-
-}  // namespace
 
 void diagramGroup::updateVisual(const std::string& what) { owner_.updateVisual(what); }
 void diagramGroup::updateAlpha(float s) { owner_.updateAlpha(s); }
@@ -202,93 +181,6 @@ variableVisual* visualManagerModule::variable(const std::string& key) const {
   auto it = list.find(key);
   if (it == list.end() || it->second->isArrow()) return nullptr;
   return static_cast<variableVisual*>(it->second.get());
-}
-
-void visualManagerModule::takeRunData(const runDataPtr& data) {
-  runData = data;
-  for (auto& [key, visual] : list) {
-    if (auto* v = variable(key)) v->runData = runData.get();
-  }
-  calibrateVisuals();
-}
-
-void visualManagerModule::calibrateVisuals() {
-  eng::SharedStore& shared = ctx_.engine.shared();
-  const double T = sharedNumber(shared, "runTime", theModelFileModule::kRunTime);
-  const double dt = sharedNumber(shared, "timeStep", theModelFileModule::kTimeStep);
-  // The ranges cover the time points the run recorded; without a usable grid, the start only.
-  std::vector<std::string> keys;
-  if (const std::optional<runTimeGrid> grid = timeGridOf(T, dt, runModule::kMaxSteps)) {
-    for (long i = 0; i < grid->points; ++i) keys.push_back(timeKey(grid->at(i)));
-  } else {
-    keys.push_back(timeKey(0));
-  }
-  const modelClass* model = sharedModel(shared);
-
-  missingVariable = false;
-  for (auto& [key, visual] : list) {
-    variableVisual* v = variable(key);
-    if (v == nullptr || v->variableKey.empty()) continue;
-    if (model == nullptr || model->getVarsTable().count(v->variableKey) == 0) {
-      missingVariable = true;
-      v->baselineMaxValue = 0;
-      continue;
-    }
-    // Not-a-number says nothing of the range, and time keys or values the run lacks are
-    // skipped; infinities stay in, and a range that holds one draws the default size.
-    double m = std::numeric_limits<double>::infinity();
-    double M = -std::numeric_limits<double>::infinity();
-    bool any = false;
-    if (runData) {
-      for (const std::string& t : keys) {
-        auto record = runData->find(t);
-        if (record == runData->end()) continue;
-        auto value = record->second.find(v->variableKey);
-        if (value == record->second.end() || std::isnan(value->second)) continue;
-        m = std::min(m, value->second);
-        M = std::max(M, value->second);
-        any = true;
-      }
-    }
-    if (!any) m = M = 0;
-    v->baselineMinValue = v->personalMinValue = v->minCalibrationValue.value_or(m);
-    v->baselineMaxValue = v->personalMaxValue = v->maxCalibrationValue.value_or(M);
-    if (!v->baselinePersonalMaxValue) {
-      v->baselinePersonalMaxValue = v->personalMaxValue;
-      v->baselinePersonalMinValue = v->personalMinValue;
-    }
-  }
-  if (missingVariable) return;
-
-  for (auto& [group, members] : groupList) {
-    // A member with an infinite end keeps its own range, so it does not blow up the others'.
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    for (const std::string& key : members) {
-      const variableVisual* v = variable(key);
-      if (v == nullptr) continue;
-      if (std::isfinite(v->baselineMinValue)) lo = std::min(lo, v->baselineMinValue);
-      if (std::isfinite(v->baselineMaxValue)) hi = std::max(hi, v->baselineMaxValue);
-    }
-    for (const std::string& key : members) {
-      variableVisual* v = variable(key);
-      if (v == nullptr || !std::isfinite(v->baselineMinValue) ||
-          !std::isfinite(v->baselineMaxValue)) {
-        continue;
-      }
-      v->baselineMinValue = lo;
-      v->baselineMaxValue = hi;
-    }
-  }
-}
-
-void visualManagerModule::eraseBaselineCalibration() {
-  for (auto& [key, visual] : list) {
-    if (auto* v = variable(key)) {
-      v->baselinePersonalMaxValue.reset();
-      v->baselinePersonalMinValue.reset();
-    }
-  }
 }
 
 void visualManagerModule::updateVisual(const std::string& what) {
