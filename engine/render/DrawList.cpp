@@ -32,6 +32,12 @@ class Hasher {
   std::uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
+bool wholeNumber(float v) { return std::floor(v) == v && std::fabs(v) < 1e8f; }
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
   return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
 }
@@ -163,7 +169,76 @@ void DrawList::add(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices
   }
   h.add(indices.data(), indices.size() * sizeof(int));
   cmd.hash = h.value();
+  cmd.opaqueRects = cmd.opaque && software_ && !indices.empty() && indices.size() % 6 == 0;
+  for (std::size_t i = 0; cmd.opaqueRects && i < indices.size(); i += 6) {
+    cmd.opaqueRects = opaqueRectOf(vertices.data(), indices.data() + i).has_value();
+  }
   commands_.push_back(cmd);
+}
+
+std::optional<SDL_Rect> opaqueRectOf(const SDL_Vertex* vertices, const int* indices) {
+  // The four corners, each used once; the triangles must be two different ones.
+  int corner[4];
+  int corners = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (std::find(corner, corner + corners, indices[i]) != corner + corners) continue;
+    if (corners == 4) return std::nullopt;
+    corner[corners++] = indices[i];
+  }
+  if (corners != 4) return std::nullopt;
+  const SDL_Vertex& first = vertices[corner[0]];
+  float x0 = first.position.x;
+  float x1 = x0;
+  float y0 = first.position.y;
+  float y1 = y0;
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Vertex& v = vertices[corner[i]];
+    if (v.color.a != 255 || !sameColour(v.color, first.color) || !wholeNumber(v.position.x) ||
+        !wholeNumber(v.position.y)) {
+      return std::nullopt;
+    }
+    x0 = std::min(x0, v.position.x);
+    x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    y1 = std::max(y1, v.position.y);
+  }
+  if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+  // Every corner of the box once: each vertex on a vertical and a horizontal edge, and the
+  // four of them different.
+  bool seen[2][2] = {{false, false}, {false, false}};
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint p = vertices[corner[i]].position;
+    if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return std::nullopt;
+    bool& at = seen[p.x == x1 ? 1 : 0][p.y == y1 ? 1 : 0];
+    if (at) return std::nullopt;
+    at = true;
+  }
+  // The two triangles share exactly a diagonal: the pair of corners in both of them differs
+  // in x and in y (two triangles along a side would overlap and leave a corner empty).
+  int shared[3];
+  int sharedCount = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 3; j < 6; ++j) {
+      if (indices[i] == indices[j] &&
+          std::find(shared, shared + sharedCount, indices[i]) == shared + sharedCount) {
+        if (sharedCount == 2) return std::nullopt;
+        shared[sharedCount++] = indices[i];
+      }
+    }
+  }
+  if (sharedCount != 2) return std::nullopt;
+  // Each triangle of three different corners.
+  for (int t = 0; t < 6; t += 3) {
+    if (indices[t] == indices[t + 1] || indices[t] == indices[t + 2] ||
+        indices[t + 1] == indices[t + 2]) {
+      return std::nullopt;
+    }
+  }
+  const SDL_FPoint a = vertices[shared[0]].position;
+  const SDL_FPoint b = vertices[shared[1]].position;
+  if (a.x == b.x || a.y == b.y) return std::nullopt;
+  return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                  static_cast<int>(y1 - y0)};
 }
 
 void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
@@ -257,6 +332,23 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
       if (cmd.clipped && !intersect(cmd.clip, *region, *want)) continue;
     } else if (cmd.clipped) {
       want = cmd.clip;
+    }
+    if (cmd.kind == DrawCommand::Kind::Triangles && cmd.opaqueRects) {
+      useClip(want);
+      if (drawBlend != SDL_BLENDMODE_NONE) {
+        drawBlend = SDL_BLENDMODE_NONE;
+        SDL_SetRenderDrawBlendMode(renderer, drawBlend);
+      }
+      const SDL_Vertex* vertices = vertices_.data() + cmd.firstVertex;
+      const int* indices = indices_.data() + cmd.firstIndex;
+      for (std::uint32_t k = 0; k < cmd.indexCount; k += 6) {
+        if (const std::optional<SDL_Rect> rect = opaqueRectOf(vertices, indices + k)) {
+          const SDL_Color c = vertices[indices[k]].color;
+          SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+          SDL_RenderFillRect(renderer, &*rect);
+        }
+      }
+      continue;
     }
     if (cmd.kind == DrawCommand::Kind::Triangles) {
       useClip(want);

@@ -20,6 +20,10 @@ struct VertexExtent {
 };
 VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices);
 
+// The rectangle two triangles (six indices into the vertices) cover when they make one whole-
+// pixel, axis-aligned rectangle of one opaque colour, split along a diagonal.
+std::optional<SDL_Rect> opaqueRectOf(const SDL_Vertex* vertices, const int* indices);
+
 struct DrawCommand {
   enum class Kind : std::uint8_t { Triangles, Copy };
   Kind kind = Kind::Triangles;
@@ -49,6 +53,10 @@ struct DrawCommand {
   // are written without blending, which gives the same pixels and spares SDL an intermediate
   // surface for each triangle.
   bool opaque = false;
+  // Opaque triangles that are all pairs making whole-pixel rectangles of one colour each (a
+  // background, a panel): on the software renderer they are filled as rectangles without
+  // blending, the same pixels as SDL's own rectangle path, which blends every pixel.
+  bool opaqueRects = false;
   bool clipped = false;
   SDL_Rect clip{0, 0, 0, 0};
   SDL_Rect bounds{0, 0, 0, 0};  // the pixels it may touch, within its clip

@@ -1,8 +1,9 @@
 #include "engine/render/FontLibrary.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -26,8 +27,16 @@ const std::vector<char>* FontLibrary::fileBytes(const std::string& name) {
     auto bytes = std::make_unique<std::vector<char>>();
     const std::filesystem::path file = fontFile_(name);
     if (!file.empty()) {
+      // One read of the whole file: a font is up to a megabyte, and taking it a character at
+      // a time through a stream iterator costs milliseconds at start.
+      std::error_code ec;
+      const std::uintmax_t size = std::filesystem::file_size(file, ec);
       std::ifstream in(file, std::ios::binary);
-      bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!ec && in && size <= static_cast<std::uintmax_t>(INT_MAX)) {
+        bytes->resize(static_cast<std::size_t>(size));
+        in.read(bytes->data(), static_cast<std::streamsize>(size));
+        bytes->resize(static_cast<std::size_t>(in.gcount()));
+      }
     }
     it = files_.emplace(name, std::move(bytes)).first;
   }

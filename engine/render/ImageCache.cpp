@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/ImagePrefetch.h"
+#include "engine/render/PictureTexture.h"
 #include "engine/render/Resources.h"
 
 namespace eng {
@@ -17,8 +18,7 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
   if (it != textures_.end()) return it->second;
   SDL_Surface* picture = resources_.takePrefetched(file);
   if (picture == nullptr) picture = decodeImageFile(resources_.path(file));
-  SDL_Texture* tex =
-      picture != nullptr ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
+  SDL_Texture* tex = createPictureTexture(renderer_, picture);
   if (picture != nullptr) SDL_FreeSurface(picture);
   if (tex != nullptr) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

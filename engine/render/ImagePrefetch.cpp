@@ -7,19 +7,7 @@
 namespace eng {
 
 SDL_Surface* decodeImageFile(const std::filesystem::path& file) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  if (loaded == nullptr) return nullptr;
-  // The software renderer's own formats, so copies and scaled copies take its fast paths; an
-  // image without alpha stays without (blending it with an alpha of its own is far faster than
-  // blending pixel by pixel).
-  const Uint32 format =
-      loaded->format->Amask != 0 || SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)
-          ? SDL_PIXELFORMAT_ARGB8888
-          : SDL_PIXELFORMAT_RGB888;
-  if (loaded->format->format == format) return loaded;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
-  SDL_FreeSurface(loaded);
-  return converted;
+  return IMG_Load(file.string().c_str());
 }
 
 ImagePrefetch::ImagePrefetch(const std::vector<std::filesystem::path>& files) {

@@ -37,8 +37,8 @@ class ImagePrefetch {
   SDL_Thread* thread_ = nullptr;
 };
 
-// Decodes an image file into an ARGB8888 surface, or RGB888 when it has no alpha (null when it
-// cannot be read).
+// Decodes an image file into a surface in the format its loader gives (null when it cannot be
+// read); createPictureTexture (PictureTexture.h) makes its texture in the renderer's format.
 SDL_Surface* decodeImageFile(const std::filesystem::path& file);
 
 }  // namespace eng

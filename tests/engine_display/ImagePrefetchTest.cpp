@@ -1,13 +1,16 @@
-// Pictures decoded ahead: each one taken once, in the software renderer's formats (ARGB8888, or
-// RGB888 for pictures without alpha); files not asked for, unreadable or already taken give
-// nothing, and the image cache then decodes as usual.
+// Pictures decoded ahead: each one taken once, as decoded; files not asked for, unreadable or
+// already taken give nothing, and the image cache then decodes as usual. Either way its textures
+// are in the software renderer's formats (ARGB8888, or RGB888 for pictures without alpha) with
+// the decoded pixels.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/ImageCache.h"
@@ -36,7 +39,7 @@ void writeRGB(const fs::path& file, bool alpha = false) {
   SDL_FreeSurface(s);
 }
 
-TEST(ImagePrefetch, EachPictureIsTakenOnceInTheRenderersFormat) {
+TEST(ImagePrefetch, EachPictureIsTakenOnce) {
   Folder dir;
   writeRGB(dir.path / "a.png");
   writeRGB(dir.path / "b.png", true);
@@ -45,23 +48,16 @@ TEST(ImagePrefetch, EachPictureIsTakenOnceInTheRenderersFormat) {
   // Taken out of order: b waits for the files before it.
   SDL_Surface* b = prefetch.take(dir.path / "b.png");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->format->format, SDL_PIXELFORMAT_ARGB8888);
   EXPECT_EQ(b->w, 3);
   EXPECT_EQ(b->h, 2);
-  const auto* row =
-      reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + b->pitch);
-  EXPECT_EQ(row[2], 0x80FA0000u) << "the red pixel, half transparent";
-  EXPECT_EQ(row[0], 0xFF0AC81Eu);
+  EXPECT_NE(b->format->Amask, 0u);
   SDL_FreeSurface(b);
   EXPECT_EQ(prefetch.take(dir.path / "b.png"), nullptr) << "taken already";
   EXPECT_EQ(prefetch.take(dir.path / "missing.png"), nullptr);
   EXPECT_EQ(prefetch.take(dir.path / "other.png"), nullptr) << "never asked for";
   SDL_Surface* a = prefetch.take(dir.path / "a.png");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->format->format, SDL_PIXELFORMAT_RGB888) << "no alpha: blended the fast way";
-  EXPECT_EQ(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + a->pitch)[2] &
-                0xFFFFFFu,
-            0xFA0000u);
+  EXPECT_EQ(a->format->Amask, 0u);
   SDL_FreeSurface(a);
 }
 
@@ -71,25 +67,63 @@ TEST(ImagePrefetch, WhatIsNotTakenIsFreedAtTheEnd) {
   ImagePrefetch prefetch({dir.path / "a.png"});  // the sanitizer build's leak check sees it
 }
 
+// The texels of a texture as ARGB, read back by copying it unblended into the top left corner
+// of the canvas of its renderer.
+std::vector<Uint32> texelsOf(HeadlessCanvas& canvas, SDL_Texture* tex, int w, int h) {
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  const SDL_Rect corner{0, 0, w, h};
+  SDL_RenderCopy(canvas.renderer(), tex, nullptr, &corner);
+  SDL_RenderFlush(canvas.renderer());
+  std::vector<Uint32> texels;
+  SDL_Surface* s = canvas.surface();
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      SDL_Color c{};
+      SDL_GetRGBA(row[x], s->format, &c.r, &c.g, &c.b, &c.a);
+      texels.push_back(static_cast<Uint32>(c.a) << 24 | static_cast<Uint32>(c.r) << 16 |
+                       static_cast<Uint32>(c.g) << 8 | c.b);
+    }
+  }
+  return texels;
+}
+
 TEST(ImagePrefetch, TheImageCacheTakesThePrefetchedPictureOrDecodesItself) {
   Folder dir;
   writeRGB(dir.path / "a.png", true);
   writeRGB(dir.path / "b.png", true);
+  writeRGB(dir.path / "c.png");
+  writeRGB(dir.path / "d.png");
   Resources resources(dir.path);
-  auto prefetch = std::make_shared<ImagePrefetch>(std::vector<fs::path>{dir.path / "a.png"});
+  auto prefetch = std::make_shared<ImagePrefetch>(
+      std::vector<fs::path>{dir.path / "a.png", dir.path / "c.png"});
   resources.setPrefetch(prefetch);
   HeadlessCanvas canvas(8, 8);
   ImageCache images(canvas.renderer(), resources);
-  for (const char* file : {"a.png", "b.png"}) {
-    SDL_Texture* tex = images.texture(file);
-    ASSERT_NE(tex, nullptr) << file;
+  struct Case {
+    const char* file;
+    Uint32 format;
+    Uint32 red;  // the pixel at (2, 1) as ARGB
+  };
+  // Prefetched or not, with alpha or without: the renderer's format and the decoded pixels.
+  for (const Case& c : {Case{"a.png", SDL_PIXELFORMAT_ARGB8888, 0x80FA0000u},
+                        Case{"b.png", SDL_PIXELFORMAT_ARGB8888, 0x80FA0000u},
+                        Case{"c.png", SDL_PIXELFORMAT_RGB888, 0xFFFA0000u},
+                        Case{"d.png", SDL_PIXELFORMAT_RGB888, 0xFFFA0000u}}) {
+    SDL_Texture* tex = images.texture(c.file);
+    ASSERT_NE(tex, nullptr) << c.file;
     Uint32 format = 0;
     int w = 0;
     int h = 0;
     SDL_QueryTexture(tex, &format, nullptr, &w, &h);
-    EXPECT_EQ(format, SDL_PIXELFORMAT_ARGB8888) << file;
-    EXPECT_EQ(w, 3) << file;
-    EXPECT_EQ(h, 2) << file;
+    EXPECT_EQ(format, c.format) << c.file;
+    ASSERT_EQ(w, 3) << c.file;
+    ASSERT_EQ(h, 2) << c.file;
+    const std::vector<Uint32> texels = texelsOf(canvas, tex, w, h);
+    for (int i = 0; i < w * h; ++i) {
+      EXPECT_EQ(texels[i], i == 5 ? c.red : 0xFF0AC81Eu) << c.file << ", texel " << i;
+    }
   }
   EXPECT_EQ(prefetch->take(dir.path / "a.png"), nullptr) << "the cache took it";
 }

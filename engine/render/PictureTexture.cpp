@@ -1,0 +1,62 @@
+#include "engine/render/PictureTexture.h"
+
+namespace eng {
+
+namespace {
+
+bool isSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// A software texture is a surface of SDL's own that a lock hands out as it is: the decoded
+// pixels are converted straight into it, where a converted copy of the picture would be one
+// more buffer of the picture's size to fill and free (tens of megabytes for the large paper,
+// and their page faults, before the first frame). Pixels with a palette or a colour key take
+// SDL's general conversion, which turns the key into alpha.
+SDL_Texture* convertedIntoTexture(SDL_Renderer* renderer, SDL_Surface* picture, Uint32 format) {
+  if (SDL_ISPIXELFORMAT_INDEXED(picture->format->format) || SDL_HasColorKey(picture) ||
+      !isSoftwareRenderer(renderer)) {
+    return nullptr;
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
+  if (texture == nullptr) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  const bool converted =
+      SDL_ConvertPixels(picture->w, picture->h, picture->format->format, picture->pixels,
+                        picture->pitch, format, pixels, pitch) == 0;
+  SDL_UnlockTexture(texture);
+  if (!converted) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
+}
+
+}  // namespace
+
+Uint32 pictureTextureFormat(const SDL_Surface* picture) {
+  return picture->format->Amask != 0 || SDL_ISPIXELFORMAT_INDEXED(picture->format->format)
+             ? SDL_PIXELFORMAT_ARGB8888
+             : SDL_PIXELFORMAT_RGB888;
+}
+
+SDL_Texture* createPictureTexture(SDL_Renderer* renderer, SDL_Surface* picture) {
+  if (renderer == nullptr || picture == nullptr) return nullptr;
+  const Uint32 format = pictureTextureFormat(picture);
+  if (picture->format->format == format) return SDL_CreateTextureFromSurface(renderer, picture);
+  if (SDL_Texture* texture = convertedIntoTexture(renderer, picture, format)) return texture;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture, format, 0);
+  if (converted == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, converted);
+  SDL_FreeSurface(converted);
+  return texture;
+}
+
+}  // namespace eng

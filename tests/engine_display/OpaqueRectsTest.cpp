@@ -1,0 +1,152 @@
+// Opaque whole-pixel rectangles on the software renderer are filled without blending: the
+// pixels must be those SDL's triangles give, under clips and past the output's edges; pairs of
+// triangles that do not make such a rectangle keep SDL's way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/ScaledCopies.h"
+
+namespace eng {
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+struct Shape {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+// A rectangle as two triangles, a-b-c-d around it, split along a-c.
+Shape rect(float x0, float y0, float x1, float y1, SDL_Color c) {
+  return {
+      {{{x0, y0}, c, {0, 0}}, {{x1, y0}, c, {0, 0}}, {{x1, y1}, c, {0, 0}}, {{x0, y1}, c, {0, 0}}},
+      {0, 1, 2, 0, 2, 3}};
+}
+
+// A canvas with a pattern under whatever is drawn, so blended and unblended pixels differ.
+struct PatternedCanvas {
+  HeadlessCanvas canvas{kW, kH};
+  PatternedCanvas() {
+    SDL_Surface* s = canvas.surface();
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const SDL_Rect px{x, y, 1, 1};
+        SDL_FillRect(s, &px,
+                     SDL_MapRGBA(s->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 5),
+                                 static_cast<Uint8>((x + y) * 3), static_cast<Uint8>(x * 2 + y)));
+      }
+    }
+  }
+  bool samePixels(const PatternedCanvas& other) const {
+    const SDL_Surface* a = canvas.surface();
+    const SDL_Surface* b = other.canvas.surface();
+    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * kH) == 0;
+  }
+};
+
+TEST(OpaqueRects, FilledRectanglesGiveThePixelsOfSdlsTriangles) {
+  const SDL_Color red{200, 30, 40, 255};
+  const SDL_Color green{10, 220, 90, 255};
+  const SDL_Color seeThrough{10, 20, 250, 128};
+  struct Case {
+    const char* what;
+    std::vector<Shape> shapes;  // one command each
+    std::optional<SDL_Rect> clip;
+  };
+  Shape sideSplit = rect(4, 4, 20, 20, red);
+  sideSplit.indices = {0, 1, 2, 0, 1, 3};  // overlapping halves, one corner left empty
+  Shape otherDiagonal = rect(8, 2, 30, 40, green);
+  otherDiagonal.indices = {1, 2, 3, 3, 0, 1};
+  Shape twoRects = rect(0, 0, 10, 10, red);
+  const Shape second = rect(30, 20, 50, 44, green);
+  for (const SDL_Vertex& v : second.vertices) twoRects.vertices.push_back(v);
+  for (int i : second.indices) twoRects.indices.push_back(i + 4);
+  Shape twoColours = rect(5, 5, 25, 25, red);
+  twoColours.vertices[2].color = green;
+  const Case cases[] = {
+      {"the whole output", {rect(0, 0, kW, kH, red)}, std::nullopt},
+      {"inside", {rect(3, 7, 41, 29, green)}, std::nullopt},
+      {"past every edge", {rect(-20, -9, kW + 13, kH + 30, red)}, std::nullopt},
+      {"under a clip", {rect(2, 2, 60, 40, green)}, SDL_Rect{10, 5, 17, 23}},
+      {"split along the other diagonal", {otherDiagonal}, std::nullopt},
+      {"two rectangles in one command, over others",
+       {rect(0, 0, kW, kH, green), twoRects},
+       std::nullopt},
+      {"split along a side", {sideSplit}, std::nullopt},
+      {"between pixels", {rect(2.5f, 3.25f, 30.75f, 20.5f, red)}, std::nullopt},
+      {"see-through", {rect(4, 4, 40, 40, seeThrough)}, std::nullopt},
+      {"two colours", {twoColours}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PatternedCanvas drawn;
+    PatternedCanvas triangles;
+    DrawList list;
+    list.begin(kW, kH, true);
+    list.setClip(c.clip);
+    for (const Shape& s : c.shapes) list.triangles(nullptr, s.vertices, s.indices);
+    ScaledCopies scaled;
+    // The pattern stays: the replay starts from a picture of it rather than a clear.
+    SDL_Texture* pattern =
+        SDL_CreateTextureFromSurface(drawn.canvas.renderer(), drawn.canvas.surface());
+    list.replay(drawn.canvas.renderer(), nullptr, {0, 0, 0, 0}, scaled, {pattern, 0});
+    SDL_RenderFlush(drawn.canvas.renderer());
+    SDL_DestroyTexture(pattern);
+
+    SDL_Renderer* r = triangles.canvas.renderer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (c.clip) SDL_RenderSetClipRect(r, &*c.clip);
+    for (const Shape& s : c.shapes) {
+      SDL_RenderGeometry(r, nullptr, s.vertices.data(), static_cast<int>(s.vertices.size()),
+                         s.indices.data(), static_cast<int>(s.indices.size()));
+    }
+    SDL_RenderFlush(r);
+    EXPECT_TRUE(drawn.samePixels(triangles)) << c.what;
+  }
+}
+
+TEST(OpaqueRects, OnlyWholePixelRectanglesOfOneOpaqueColourAreFilled) {
+  const SDL_Color red{200, 30, 40, 255};
+  struct Case {
+    const char* what;
+    Shape shape;
+    bool filled;
+  };
+  Shape sideSplit = rect(4, 4, 20, 20, red);
+  sideSplit.indices = {0, 1, 2, 0, 1, 3};
+  Shape sameTriangleTwice = rect(4, 4, 20, 20, red);
+  sameTriangleTwice.indices = {0, 1, 2, 2, 1, 0};
+  Shape thin = rect(4, 4, 4, 20, red);
+  Shape notABox = rect(4, 4, 20, 20, red);
+  notABox.vertices[2].position = {21, 20};
+  Shape seeThrough = rect(4, 4, 20, 20, {200, 30, 40, 254});
+  const Case cases[] = {
+      {"a rectangle", rect(4, 4, 20, 20, red), true},
+      {"split along a side", sideSplit, false},
+      {"one triangle twice", sameTriangleTwice, false},
+      {"no width", thin, false},
+      {"a corner off the box", notABox, false},
+      {"between pixels", rect(4, 4, 20.5f, 20, red), false},
+      {"not quite opaque", seeThrough, false},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    list.begin(kW, kH, true);
+    list.triangles(nullptr, c.shape.vertices, c.shape.indices);
+    ASSERT_EQ(list.commands().size(), 1u) << c.what;
+    EXPECT_EQ(list.commands()[0].opaqueRects, c.filled) << c.what;
+  }
+  DrawList hardware;
+  hardware.begin(kW, kH, false);
+  const Shape r = rect(4, 4, 20, 20, red);
+  hardware.triangles(nullptr, r.vertices, r.indices);
+  EXPECT_FALSE(hardware.commands()[0].opaqueRects) << "other renderers draw triangles";
+}
+
+}  // namespace
+}  // namespace eng
