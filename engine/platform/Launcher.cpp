@@ -12,6 +12,7 @@
 #include "engine/base/EscapedText.h"
 #include "engine/base/Log.h"
 #include "engine/base/StandardStreams.h"
+#include "engine/platform/ComposeCache.h"
 #include "engine/platform/DisplayCheck.h"
 #include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
@@ -108,6 +109,8 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     std::fprintf(stderr, "%s: %s\n", program.c_str(), kNoDisplayMessage);
     return 2;
   }
+  // Before the prefetch thread starts: it sets an environment variable.
+  keepComposeCache(env, identity.folder);
   const fs::path resources =
       findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
   std::shared_ptr<ImagePrefetch> prefetch;

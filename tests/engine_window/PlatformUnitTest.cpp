@@ -1,6 +1,6 @@
 // Window-free parts of the desktop platform: options, address checks and the opener, folders,
-// letterbox, event translation, the capture file, the window icon and the refusal to start
-// without a display.
+// the compose table's cache, letterbox, event translation, the capture file, the window icon and
+// the refusal to start without a display.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/platform/ComposeCache.h"
 #include "engine/platform/DisplayCheck.h"
 #include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
@@ -235,6 +236,51 @@ TEST(Folders, ResourcesBesideTheBinaryOrInstalled) {
             root.path() / "usr/share/app/resources");
   EXPECT_EQ(eng::findResourceDir(root.path() / "bare/bin", "app"),
             root.path() / "bare/bin/resources");
+}
+
+TEST(ComposeCache, TheAppKeepsOneUnlessTheUserDoes) {
+  eng::TempDir withOwn;
+  fs::create_directories(withOwn.path() / ".compose-cache");
+  const std::string own = withOwn.path().string();
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {{{"HOME", "/home/u"}}, fs::path("/home/u/.cache/app/compose")},
+      {{{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "/cache"}}, fs::path("/cache/app/compose")},
+      {{{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "relative"}},
+       fs::path("/home/u/.cache/app/compose")},
+      {{{"HOME", "/home/u"}, {"XCOMPOSECACHE", "/mine"}}, std::nullopt},
+      {{{"HOME", own}}, std::nullopt},  // ~/.compose-cache, which libX11 uses itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eng::composeCacheFolder(envOf(c.env), "app"), c.expected)
+        << (c.expected ? c.expected->string() : "none");
+  }
+}
+
+TEST(ComposeCache, TheFolderIsTheUsersAloneAndNamedForLibX11) {
+  const char* before = std::getenv("XCOMPOSECACHE");
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  ::unsetenv("XCOMPOSECACHE");
+  eng::TempDir home;
+  eng::keepComposeCache(envOf({{"HOME", home.path().string()}}), "app");
+  const fs::path folder = home.path() / ".cache/app/compose";
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_NE(std::getenv("XCOMPOSECACHE"), nullptr);
+  EXPECT_EQ(fs::path(std::getenv("XCOMPOSECACHE")), folder);
+  // A folder others may write to is one libX11 would not use: it is not named.
+  ::unsetenv("XCOMPOSECACHE");
+  eng::TempDir shared;
+  fs::create_directories(shared.path() / ".cache/app/compose");
+  fs::permissions(shared.path() / ".cache/app/compose", fs::perms::all);
+  eng::keepComposeCache(envOf({{"HOME", shared.path().string()}}), "app");
+  EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
+  if (saved) ::setenv("XCOMPOSECACHE", saved->c_str(), 1);
 }
 
 TEST(Letterbox, FitsUniformlyCentredWithBars) {
