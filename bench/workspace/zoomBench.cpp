@@ -8,7 +8,9 @@
 // the frame's step without the draw), rasters_per_step (texts rasterised again per moving step;
 // goal 0) and rasters_at_rest (rasterised once the fingers have lifted, over the next frames; goal:
 // each text once); scaled_per_step and finished_per_step (scaled and finished copies made per
-// moving step) and copies_MiB_max (the most those caches held).
+// moving step), stepped_draws_per_step and stepped_per_step (objects drawn from a copy at a fixed
+// scale in place of their triangles, and such copies made, per moving step) and copies_MiB_max
+// (the most those caches held).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,6 +91,8 @@ void BM_DiagramPinch(benchmark::State& state) {
   const long rasters0 = renderer.textRasterisations();
   const long scaled0 = renderer.scaledCopiesMade();
   const long finished0 = renderer.finishedCopiesMade();
+  const long stepped0 = renderer.steppedCopiesMade();
+  const long steppedDraws0 = renderer.steppedDraws();
   std::size_t copyBytesMax = 0;
   for (auto _ : state) {
     const auto s0 = std::chrono::steady_clock::now();
@@ -109,6 +113,8 @@ void BM_DiagramPinch(benchmark::State& state) {
   const long moving = renderer.textRasterisations() - rasters0;
   const long scaledMade = renderer.scaledCopiesMade() - scaled0;
   const long finishedMade = renderer.finishedCopiesMade() - finished0;
+  const long steppedMade = renderer.steppedCopiesMade() - stepped0;
+  const long steppedDraws = renderer.steppedDraws() - steppedDraws0;
 
   place(static_cast<int>(steps), eng::TouchPhase::Ended);
   const long rest0 = renderer.textRasterisations();
@@ -134,6 +140,12 @@ void BM_DiagramPinch(benchmark::State& state) {
   state.counters["scaled_per_step"] = static_cast<double>(scaledMade) / static_cast<double>(steps);
   state.counters["finished_per_step"] =
       static_cast<double>(finishedMade) / static_cast<double>(steps);
+  // Objects drawn from a copy at a fixed scale in place of their triangles, per step, and the
+  // copies made for that.
+  state.counters["stepped_draws_per_step"] =
+      static_cast<double>(steppedDraws) / static_cast<double>(steps);
+  state.counters["stepped_per_step"] =
+      static_cast<double>(steppedMade) / static_cast<double>(steps);
   state.counters["copies_MiB_max"] = static_cast<double>(copyBytesMax) / (1 << 20);
 }
 BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillisecond);

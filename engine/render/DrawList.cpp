@@ -243,6 +243,16 @@ std::optional<SDL_Rect> opaqueRectOf(const SDL_Vertex* vertices, const int* indi
 
 void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
                     SDL_Color mod) {
+  addCopy(texture, src, dst, mod, false);
+}
+
+void DrawList::standInCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                           SDL_Color mod) {
+  addCopy(texture, src, dst, mod, software_);
+}
+
+void DrawList::addCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                       SDL_Color mod, bool standIn) {
   if (texture == nullptr || mod.a == 0 || src.w <= 0 || src.h <= 0) return;
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Copy;
@@ -260,7 +270,9 @@ void DrawList::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& 
                 static_cast<float>(cmd.dstPx.y + cmd.dstPx.h))) {
       return;
     }
-    if (cmd.scaled) {
+    if (standIn) {
+      cmd.stepped = true;  // copyW 0: scaled from the texture itself
+    } else if (cmd.scaled) {
       if (scaled_ != nullptr) {
         scaled_->plan(cmd);
       } else if (ScaledCopies::fits(cmd.dstPx.w, cmd.dstPx.h)) {

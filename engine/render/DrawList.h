@@ -86,6 +86,10 @@ class DrawList {
                  const std::vector<int>& indices);
   // Copies the texels src of the texture onto dst (pixels), modulated by mod.
   void copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
+  // The same, on the software renderer for a copy that stands in for pixels while they keep
+  // changing (an object zoomed, see FinishedCache.h): scaled by SDL as it is drawn, never from
+  // a scaled copy, and so redrawn whole wherever a part touches it.
+  void standInCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   // How many triangle lists were cut or split for the software rasteriser, over all frames.
@@ -100,6 +104,8 @@ class DrawList {
 
  private:
   bool finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax);
+  void addCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
+               bool standIn);
   void add(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
            const std::vector<int>& indices);
 

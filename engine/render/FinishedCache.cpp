@@ -22,6 +22,38 @@ constexpr std::size_t kMaxBytes = 48UL * 1024 * 1024;
 constexpr int kShortLivedCopies = 4;
 // The most frames an object that keeps changing waits, unchanged, before it is kept again.
 constexpr int kMostPatience = 32;
+// Fixed scales per octave of the copies an object is drawn from while its size keeps changing.
+constexpr float kStepsPerOctave = 4;
+// Frames an object's size must rest before it is drawn exact again; an object that changed
+// size within as many frames before is drawn from a copy at a fixed scale.
+constexpr std::uint64_t kRestFrames = 3;
+// Copies at fixed scales count in kMaxBytes too, and together hold at most this many bytes; over
+// it, those the frame has not drawn go first. Those no frame has drawn for this long go anyway.
+constexpr std::size_t kMaxSteppedBytes = 24UL * 1024 * 1024;
+constexpr std::uint64_t kSteppedUnusedFrames = 120;
+// They are kept this many frames after the last frame that drew one, for a zoom that pauses
+// (a wheel turned again, a pinch held still) and goes on.
+constexpr std::uint64_t kSteppedLingerFrames = 30;
+
+// Whether the object is drawn from triangles that a zoom would change at every notch: shapes,
+// lines and turned or flipped pictures. Unturned pictures are copies already, scaled as such,
+// and texts are rasterised at the size they show at.
+bool drawnFromTriangles(const DisplayObject& obj, const Affine& m) {
+  const bool turned = !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0);
+  switch (obj.kind()) {
+    case ObjectKind::Rect:
+      return m.b != 0 || m.c != 0;  // an unturned rectangle is filled as one
+    case ObjectKind::RoundedRect:
+    case ObjectKind::Circle:
+    case ObjectKind::Line:
+      return true;
+    case ObjectKind::Image:
+    case ObjectKind::SheetImage:
+      return turned;
+    default:
+      return false;
+  }
+}
 
 // Whether `now` is `cached` moved by (dx, dy), to within rounding.
 bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_Vertex>& now,
@@ -85,8 +117,45 @@ bool asScaledCopy(SDL_Texture* texture, const std::vector<SDL_Vertex>& v, const 
 
 }  // namespace
 
+std::size_t FinishedCache::StepKeyHash::operator()(const StepKey& k) const {
+  return std::hash<const void*>{}(k.object) * 31u ^ std::hash<int>{}(k.step);
+}
+
 FinishedCache::~FinishedCache() {
   for (auto& [obj, f] : entries_) drop(f);
+  for (auto& [key, f] : stepped_) dropStepped(f);
+}
+
+void FinishedCache::dropStepped(Finished& f) {
+  if (f.texture == nullptr) return;
+  SDL_DestroyTexture(f.texture);
+  f.texture = nullptr;
+  steppedBytes_ -= static_cast<std::size_t>(f.w) * static_cast<std::size_t>(f.h) * 4;
+}
+
+template <typename Pred>
+void FinishedCache::dropSteppedWhere(Pred pred) {
+  for (auto it = stepped_.begin(); it != stepped_.end();) {
+    if (!pred(it->first, it->second)) {
+      ++it;
+      continue;
+    }
+    dropStepped(it->second);
+    it = stepped_.erase(it);
+  }
+}
+
+void FinishedCache::endFrame() {
+  // A while after the last zoom, what served it goes; meanwhile those unused for long.
+  if (drawingStepped_) lastStepped_ = frame_;
+  const bool zoomOver = frame_ >= lastStepped_ + kSteppedLingerFrames;
+  dropSteppedWhere([this, zoomOver](const StepKey&, const Finished& f) {
+    return zoomOver || f.owner.expired() || f.texture == nullptr ||
+           f.usedAt + kSteppedUnusedFrames <= frame_;
+  });
+  drewStepped_ = drawingStepped_;
+  drawingStepped_ = false;
+  ++frame_;
 }
 
 void FinishedCache::drop(Finished& f) {
@@ -115,6 +184,7 @@ void FinishedCache::forget(const DisplayObject* obj) {
 }
 
 void FinishedCache::sweep() {
+  dropSteppedWhere([](const StepKey&, const Finished& f) { return f.owner.expired(); });
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!it->second.owner.expired()) {
       ++it;
@@ -125,10 +195,127 @@ void FinishedCache::sweep() {
   }
 }
 
+bool FinishedCache::keepsChangingSize(Finished& f, bool sameOwner, const DisplayObject& obj,
+                                      const Affine& m) {
+  const float scale = linearScale(m);
+  if (!sameOwner) {
+    f.movedAt = 0;
+    f.movedBefore = 0;
+  } else if (f.drawnAt + 1 == frame_ && scale != f.scaleBefore) {
+    f.movedBefore = f.movedAt;
+    f.movedAt = frame_;
+  }
+  f.scaleBefore = scale;
+  f.drawnAt = frame_;
+  // A first change after rest is drawn exact at once; one that follows another within a few
+  // frames is stepped, and stays so until the size has rested as many frames.
+  return f.movedBefore != 0 && f.movedAt - f.movedBefore <= kRestFrames &&
+         frame_ - f.movedAt < kRestFrames && drawnFromTriangles(obj, m);
+}
+
+bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, const Affine& m,
+                                float alpha) {
+  const float scale = linearScale(m);
+  if (!(scale > 0) || !std::isfinite(scale)) return false;
+  // The slack keeps a scale that is a step already (up to rounding) on that step.
+  const int step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerOctave - 1e-3f));
+  const float k = std::exp2(static_cast<float>(step) / kStepsPerOctave) / scale;
+  const Affine atStep{m.a * k, m.b * k, m.c * k, m.d * k, m.tx * k, m.ty * k};
+  TriangleBatch& batch = ctx.batch;
+  ctx.geometryOnly = true;
+  ctx.copyAlpha = alpha;
+  ctx.drawDirect(obj, atStep, 1.0f);
+  ctx.geometryOnly = false;
+  const auto& vertices = batch.vertices();
+  const auto& indices = batch.indices();
+  if (indices.empty()) {
+    batch.discard();
+    return true;
+  }
+  const auto [xMin, yMin, xMax, yMax] = extentOf(vertices);
+  const float x0 = std::floor(xMin);
+  const float y0 = std::floor(yMin);
+  const int w = static_cast<int>(std::ceil(xMax) - x0) + 1;
+  const int h = static_cast<int>(std::ceil(yMax) - y0) + 1;
+  // Seen from the output, the copy at the step lies k times smaller: wholly outside it, or
+  // larger than it, it is not made.
+  const float outW = static_cast<float>(outputWidth_);
+  const float outH = static_cast<float>(outputHeight_);
+  const bool shown = xMax / k > 0 && yMax / k > 0 && xMin / k < outW && yMin / k < outH;
+  Finished& s = stepped_[{&obj, step}];
+  const float dx = xMin - s.fracX;
+  const float dy = yMin - s.fracY;
+  const bool same = s.texture != nullptr && s.owner.lock().get() == &obj &&
+                    s.source == batch.texture() && s.indices == indices &&
+                    sameVertices(s.vertices, vertices, dx, dy);
+  if (!same) {
+    dropStepped(s);
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (!shown || w > kMaxCachedSide || h > kMaxCachedSide ||
+        static_cast<double>(w) * h > static_cast<double>(outW) * outH) {
+      batch.discard();
+      return false;
+    }
+    const auto fits = [&] {
+      return steppedBytes_ + size <= kMaxSteppedBytes && bytes_ + steppedBytes_ + size <= kMaxBytes;
+    };
+    if (!fits()) {
+      dropSteppedWhere([this, &obj](const StepKey& key, const Finished& f) {
+        return key.object != &obj && f.usedAt != frame_;
+      });
+    }
+    if (!fits()) {
+      batch.discard();
+      return false;
+    }
+    s.owner = obj.weak_from_this();
+    s.source = batch.texture();
+    s.indices = indices;
+    s.vertices = vertices;
+    for (SDL_Vertex& v : s.vertices) {
+      v.position.x -= x0;
+      v.position.y -= y0;
+    }
+    s.fracX = xMin - x0;
+    s.fracY = yMin - y0;
+    if (!rasterise(s, w, h)) {
+      batch.discard();
+      return false;
+    }
+    // Scaled as it is drawn: by its nearest texel, in one pass.
+    SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
+    steppedBytes_ += size;
+    ++steppedMade_;
+  }
+  batch.discard();
+  s.usedAt = frame_;
+  ++steppedDraws_;
+  drawingStepped_ = true;
+  // The copy's top-left pixel at the step, brought back to the object's own scale.
+  const float ox = (xMin - s.fracX) / k;
+  const float oy = (yMin - s.fracY) / k;
+  const auto alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+  const SDL_Color mod{255, 255, 255, alphaMod};
+  const auto place = [&](const SDL_Rect& r) {
+    ctx.list.standInCopy(s.texture, r,
+                         {ox + static_cast<float>(r.x) / k, oy + static_cast<float>(r.y) / k,
+                          static_cast<float>(r.w) / k, static_cast<float>(r.h) / k},
+                         mod);
+  };
+  if (s.strips.empty()) place({0, 0, s.w, s.h});
+  for (const SDL_Rect& r : s.strips) place(r);
+  return true;
+}
+
 void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
   TriangleBatch& batch = ctx.batch;
   batch.flush();
   batch.discard();
+  {
+    Finished& f = entries_[&obj];
+    const bool sameOwner = f.owner.lock().get() == &obj;
+    if (keepsChangingSize(f, sameOwner, obj, m) && drawStepped(ctx, obj, m, alpha)) return;
+  }
   ctx.geometryOnly = true;
   ctx.copyAlpha = alpha;
   ctx.drawDirect(obj, m, 1.0f);  // triangles at full alpha (plain copies are made at once)
@@ -226,7 +413,20 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   // may hold together is drawn from its triangles instead.
   const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   const double outputPixels = static_cast<double>(outputWidth_) * outputHeight_;
-  if (static_cast<double>(w) * h > outputPixels || bytes_ + size > kMaxBytes) return false;
+  if (static_cast<double>(w) * h > outputPixels) return false;
+  if (bytes_ + steppedBytes_ + size > kMaxBytes) {  // what served a zoom goes first
+    dropSteppedWhere([this](const StepKey&, const Finished& s) { return s.usedAt != frame_; });
+  }
+  if (bytes_ + steppedBytes_ + size > kMaxBytes) return false;
+  if (!rasterise(f, w, h)) return false;
+  bytes_ += size;
+  ++made_;
+  f.copiesDrawn = 0;
+  return true;
+}
+
+bool FinishedCache::rasterise(Finished& f, int w, int h) {
+  if (w <= 0 || h <= 0) return false;
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (target == nullptr) return false;
@@ -281,9 +481,6 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   f.texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (f.texture == nullptr) return false;
-  bytes_ += size;
-  ++made_;
-  f.copiesDrawn = 0;
   SDL_UpdateTexture(f.texture, nullptr, readback_.data(), w * 4);
   SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
   return true;

@@ -6,10 +6,18 @@
 // top-left corner, so an object that only moves (a slide, a pan) keeps its texture, which is
 // then copied to the whole pixel nearest to its place, as the software renderer places every
 // copy. The effective alpha is applied when copying, so a fade keeps it too. An object that
-// changes shape every frame (one that turns or zooms) is drawn from its triangles, never kept.
+// changes shape every frame (one that turns) is drawn from its triangles, never kept.
+//
+// One whose size keeps changing (a zoom, notch after notch) is drawn meanwhile from a copy made
+// at the nearest larger of a few fixed scales per octave, scaled as it is drawn: each fixed
+// scale is drawn from its triangles once, however often the zoom passes it. Such a copy is not
+// the object's exact pixels, so it is redrawn whole wherever a part touches it; once the size
+// has rested a few frames (the renderer asks for them, see wantsRestFrame) the object is drawn
+// from its triangles again.
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +40,11 @@ class FinishedCache {
   // Drops the object's copy (its source texture was replaced).
   void forget(const DisplayObject* obj);
   void sweep();
+  // At the end of a frame's list: drops the copies at fixed scales that no longer serve.
+  void endFrame();
+  // Whether the last frame drew an object from a copy at a fixed scale, or such copies are
+  // still kept: frames should follow until it rests and is drawn exact, and they are let go.
+  bool wantsRestFrame() const { return drewStepped_ || !stepped_.empty(); }
   // The output's size: no object larger than it, or wholly outside it, is kept.
   void setOutputSize(int width, int height) {
     outputWidth_ = width;
@@ -39,8 +52,11 @@ class FinishedCache {
   }
   // Bytes of pixels the kept copies hold, and how many copies have been made (each drawn and
   // read back once).
-  std::size_t bytes() const { return bytes_; }
+  std::size_t bytes() const { return bytes_ + steppedBytes_; }
   long copiesMade() const { return made_; }
+  // How many copies at a fixed scale have been made, and how many draws took one.
+  long steppedCopiesMade() const { return steppedMade_; }
+  long steppedDraws() const { return steppedDraws_; }
   // How many objects' triangles were cut or split for the software rasteriser when kept.
   long fittedTriangleLists() const { return fitted_; }
 
@@ -63,17 +79,49 @@ class FinishedCache {
     int stillFrames = 0;  // frames in a row with the same triangles
     int patience = 1;     // frames they must stay the same before a copy is made
     int copiesDrawn = 0;  // frames drawn from the present copy
+    // Its size on screen, and the frames it was drawn in and changed size in (0: none).
+    float scaleBefore = 0;
+    std::uint64_t drawnAt = 0;
+    std::uint64_t movedAt = 0;
+    std::uint64_t movedBefore = 0;
+    std::uint64_t usedAt = 0;  // a copy at a fixed scale: the last frame that drew it
+  };
+  struct StepKey {
+    const DisplayObject* object;
+    int step;  // the scale is 2^(step / kStepsPerOctave)
+    bool operator==(const StepKey&) const = default;
+  };
+  struct StepKeyHash {
+    std::size_t operator()(const StepKey& k) const;
   };
   void drop(Finished& f);
+  void dropStepped(Finished& f);
+  template <typename Pred>
+  void dropSteppedWhere(Pred pred);
   bool build(Finished& f, int w, int h);
+  // Draws the remembered triangles into f's texture of w x h pixels.
+  bool rasterise(Finished& f, int w, int h);
   void findStrips(Finished& f) const;
+  // Notes the object's size on screen in this frame; true when it is drawn stepped.
+  bool keepsChangingSize(Finished& f, bool sameOwner, const DisplayObject& obj, const Affine& m);
+  // Draws the object from its copy at the fixed scale above its own, made now if needed.
+  // False when there is none (too large, or over the budget): it is drawn exact then.
+  bool drawStepped(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha);
 
   SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Finished> entries_;
+  std::unordered_map<StepKey, Finished, StepKeyHash> stepped_;
   std::vector<Uint32> readback_;
   long fitted_ = 0;
   std::size_t bytes_ = 0;
+  std::size_t steppedBytes_ = 0;
   long made_ = 0;
+  long steppedMade_ = 0;
+  long steppedDraws_ = 0;
+  std::uint64_t frame_ = 1;
+  std::uint64_t lastStepped_ = 0;  // the last frame that drew a copy at a fixed scale
+  bool drawingStepped_ = false;
+  bool drewStepped_ = false;
   int outputWidth_ = 4096;
   int outputHeight_ = 4096;
 };

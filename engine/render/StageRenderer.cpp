@@ -78,9 +78,11 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   last_ = std::move(damage);
   // What the still background shows needs no copies of its own until it is drawn again.
   ctx.scaled.keepOnly(ctx.list, base.count);
-  // A text or a picture shown from a copy of another size while it moved is drawn sharp again
-  // in a frame after it rests.
-  wantsSharpFrame_ = ctx.texts.takeSettleRequest() || ctx.scaled.wantsRestFrame();
+  ctx.finished.endFrame();
+  // A text, a picture or an object shown from a copy of another size while it moved is drawn
+  // sharp again in a frame after it rests.
+  wantsSharpFrame_ =
+      ctx.texts.takeSettleRequest() || ctx.scaled.wantsRestFrame() || ctx.finished.wantsRestFrame();
   wholeNext_ = false;
   clearBefore_ = clear;
   if (retained) {
@@ -104,6 +106,8 @@ long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisatio
 long StageRenderer::linePointsStroked() const { return ctx_->lines.pointsStroked(); }
 long StageRenderer::finishedCopiesMade() const { return ctx_->finished.copiesMade(); }
 long StageRenderer::scaledCopiesMade() const { return ctx_->scaled.copiesMade(); }
+long StageRenderer::steppedCopiesMade() const { return ctx_->finished.steppedCopiesMade(); }
+long StageRenderer::steppedDraws() const { return ctx_->finished.steppedDraws(); }
 std::size_t StageRenderer::cachedCopyBytes() const {
   return ctx_->scaled.bytes() + ctx_->finished.bytes();
 }

@@ -77,6 +77,10 @@ class StageRenderer {
   long finishedCopiesMade() const;
   // How many scaled copies of textures have been made (see ScaledCopies.h).
   long scaledCopiesMade() const;
+  // How many copies of objects at fixed scales have been made for zooms, and how many draws of
+  // an object took one instead of its triangles (see FinishedCache.h).
+  long steppedCopiesMade() const;
+  long steppedDraws() const;
   // Bytes of pixels the scaled and the finished copies hold now.
   std::size_t cachedCopyBytes() const;
 

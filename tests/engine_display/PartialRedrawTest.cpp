@@ -308,6 +308,67 @@ TEST_P(PartialRedraw, APictureThatKeepsChangingSizeLooksAsAWholeRedrawAndComesTo
       << "against a renderer that never saw the picture move";
 }
 
+// A turned picture and a soft-edged shape zoomed frame after frame, out and back, are drawn
+// from copies at a few fixed scales while they move, and those the way out made serve the way
+// back. A dot crosses them, so parts redrawn cut the copies; once they rest they are drawn
+// exact, the pixels of a renderer that never saw them move.
+TEST_P(PartialRedraw, ObjectsZoomedOutAndBackComeFromCopiesAtFixedScalesAndRestExact) {
+  auto bg = ImageObject::createSized(stage.get(), (dir / "bg.png").string(), kW, kH);
+  bg->x = kW / 2.0f;
+  bg->y = kH / 2.0f;
+  auto zoomed = Group::create(stage.get());
+  zoomed->x = 60;
+  zoomed->y = 90;
+  auto arrow = ImageObject::create(zoomed.get(), (dir / "bg.png").string(), 30, 40);
+  arrow->rotation = 33;
+  arrow->setFillColor({1, 0.8f, 0.9f, 1});
+  auto box = RoundedRectShape::create(zoomed.get(), 60, 20, 50, 30, 9);
+  box->setFillColor({0.2f, 0.5f, 0.9f, 0.6f});
+  box->strokeWidth = 3;
+  box->setStrokeColor({0.9f, 0.3f, 0.1f, 1});
+  auto dot = CircleShape::create(stage.get(), 40, 60, 6);
+  dot->setFillColor({0.1f, 0.1f, 0.1f, 1});
+  drawAndCompare("first frame");
+  constexpr int kSteps = 24;
+  const auto zoomTo = [&](int i, const std::string& what) {
+    zoomed->setScale(1 + 0.06f * static_cast<float>(i));  // 1 to 2.4: five fixed scales
+    dot->x = 40 + 5.0f * static_cast<float>(i);
+    dot->y = 60 + 4.0f * static_cast<float>(i);
+    drawAndCompare(what + ", step " + std::to_string(i));
+  };
+  const long made0 = partial.steppedCopiesMade();
+  for (int i = 1; i <= kSteps; ++i) zoomTo(i, "out");
+  const long madeOut = partial.steppedCopiesMade() - made0;
+  for (int i = kSteps - 1; i >= 1; --i) zoomTo(i, "back");
+  const long madeBack = partial.steppedCopiesMade() - made0 - madeOut;
+  if (GetParam().keepUnchanged) {
+    EXPECT_GT(partial.steppedDraws(), 2 * kSteps) << "both objects drawn stepped while moving";
+    EXPECT_LE(madeOut, 2 * 6) << "copies at fixed scales made on the way out";
+    EXPECT_EQ(madeBack, 0) << "the way back passes the same fixed scales";
+  } else {
+    EXPECT_EQ(partial.steppedDraws(), 0) << "without finished copies every object is exact";
+  }
+  // At rest, frames are asked for until both are drawn exact and their copies are let go.
+  int restFrames = 0;
+  while (partial.wantsSharpFrame() && restFrames < 60) {
+    ++restFrames;
+    drawAndCompare("resting, frame " + std::to_string(restFrames));
+  }
+  EXPECT_FALSE(partial.wantsSharpFrame());
+  EXPECT_EQ(partial.cachedCopyBytes() > std::size_t{kW} * kH * 4, false) << "copies let go";
+  // Both then rest until every object is kept as a finished copy, as at rest they are.
+  TestCanvas freshCanvas{CanvasKind::Software, kW, kH};
+  StageRenderer fresh{freshCanvas.renderer(), resources};
+  fresh.keepUnchanged = GetParam().keepUnchanged;
+  fresh.clearColor = {1, 1, 1, 1};
+  for (int i = 0; i < 40; ++i) {
+    drawAndCompare("at rest, frame " + std::to_string(i));
+    fresh.draw(*stage, {1, 0, 0, kW, kH});
+  }
+  EXPECT_EQ(firstDifference(partialCanvas.pixels(), freshCanvas.pixels(), kW), "")
+      << "against a renderer that never saw them move";
+}
+
 // A stretched background is drawn once into the still background; its scaled copy is not kept
 // beside it, and is made again when the background changes.
 TEST_P(PartialRedraw, AStretchedBackgroundKeepsNoScaledCopyBesideTheStillBackground) {
