@@ -150,6 +150,76 @@ void BM_DiagramPinch(benchmark::State& state) {
 }
 BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillisecond);
 
+// Mouse-wheel zoom over the whole diagram at 1080x1920 on the software renderer, as a wheel
+// turned at 30 notches a second meets a 60 Hz display: a notch, a frame, a frame of rest, the
+// next notch. 20 notches in (1.1 each), 20 out, and again. Each iteration is one notch and
+// its two frames.
+//
+// Counters: frame_ms (a frame, the notch's and the pause's together), worst_frame_ms (the
+// slowest frame; goal at most 16.7), and per notch: rasters_per_notch (texts rasterised,
+// sharp at every pause), stepped_draws_per_notch and stepped_per_notch (objects drawn from a
+// copy at a fixed scale in place of their triangles, and such copies made), scaled_per_notch
+// (scaled copies of pictures made); copies_MiB_max (the most the copy caches held).
+constexpr int kNotchesPerLeg = 20;
+
+void BM_WheelZoom(benchmark::State& state) {
+  eng::HeadlessOptions desktop;  // the build with a mouse wheel
+  desktop.width = kWidth;
+  desktop.height = kHeight;
+  app::testing::fullApp full(desktop);
+  app::appContext& ctx = full.ctx();
+  app::visualManagerModule& diagram = *ctx.visualManager;
+  diagram.showEverything(true);
+  diagram.toggleLabels(true);
+  diagram.updateVisual("10");
+  ctx.zoomModule->toggleSensor(true);
+  full.app().advance(600);
+
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer(), full.engine().resources());
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  eng::Engine& engine = full.engine();
+  const eng::Point at{kWidth / 2.0f, kHeight * 0.35f};
+  renderer.draw(engine.stage(), vp);
+
+  long notches = 0;
+  long frames = 0;
+  double totalMs = 0;
+  double worstMs = 0;
+  std::size_t copyBytesMax = 0;
+  const long rasters0 = renderer.textRasterisations();
+  const long stepped0 = renderer.steppedCopiesMade();
+  const long steppedDraws0 = renderer.steppedDraws();
+  const long scaled0 = renderer.scaledCopiesMade();
+  for (auto _ : state) {
+    const bool in = (notches / kNotchesPerLeg) % 2 == 0;
+    ++notches;
+    for (int f = 0; f < 2; ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (f == 0) engine.wheel(at, in ? 1.0f : -1.0f);
+      engine.advance(eng::HeadlessApp::kFrameMs);
+      renderer.draw(engine.stage(), vp);
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      totalMs += ms;
+      worstMs = std::max(worstMs, ms);
+      ++frames;
+      copyBytesMax = std::max(copyBytesMax, renderer.cachedCopyBytes());
+    }
+  }
+  const auto perNotch = [&](long count) {
+    return static_cast<double>(count) / static_cast<double>(notches);
+  };
+  state.counters["frame_ms"] = totalMs / static_cast<double>(frames);
+  state.counters["worst_frame_ms"] = worstMs;
+  state.counters["rasters_per_notch"] = perNotch(renderer.textRasterisations() - rasters0);
+  state.counters["stepped_draws_per_notch"] = perNotch(renderer.steppedDraws() - steppedDraws0);
+  state.counters["stepped_per_notch"] = perNotch(renderer.steppedCopiesMade() - stepped0);
+  state.counters["scaled_per_notch"] = perNotch(renderer.scaledCopiesMade() - scaled0);
+  state.counters["copies_MiB_max"] = static_cast<double>(copyBytesMax) / (1 << 20);
+}
+BENCHMARK(BM_WheelZoom)->Iterations(6 * kNotchesPerLeg)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -127,10 +127,37 @@ FinishedCache::~FinishedCache() {
 }
 
 void FinishedCache::dropStepped(Finished& f) {
-  if (f.texture == nullptr) return;
+  if (f.texture != nullptr) SDL_DestroyTexture(f.texture);
+  for (SDL_Texture* piece : f.pieces) SDL_DestroyTexture(piece);
+  f.texture = nullptr;
+  f.pieces.clear();
+  steppedBytes_ -= f.held;
+  f.held = 0;
+}
+
+// Keeps only the strips of a copy just made, each in a texture of its own, from the pixels
+// still in readback_.
+bool FinishedCache::keepStripsOnly(Finished& f) {
+  std::size_t held = 0;
+  for (const SDL_Rect& r : f.strips) {
+    SDL_Texture* piece =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    if (piece == nullptr) {
+      for (SDL_Texture* made : f.pieces) SDL_DestroyTexture(made);
+      f.pieces.clear();
+      return false;
+    }
+    SDL_UpdateTexture(piece, nullptr, readback_.data() + static_cast<std::size_t>(r.y) * f.w + r.x,
+                      f.w * 4);
+    SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(piece, SDL_ScaleModeNearest);
+    f.pieces.push_back(piece);
+    held += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
+  }
   SDL_DestroyTexture(f.texture);
   f.texture = nullptr;
-  steppedBytes_ -= static_cast<std::size_t>(f.w) * static_cast<std::size_t>(f.h) * 4;
+  f.held = held;
+  return true;
 }
 
 template <typename Pred>
@@ -150,7 +177,7 @@ void FinishedCache::endFrame() {
   if (drawingStepped_) lastStepped_ = frame_;
   const bool zoomOver = frame_ >= lastStepped_ + kSteppedLingerFrames;
   dropSteppedWhere([this, zoomOver](const StepKey&, const Finished& f) {
-    return zoomOver || f.owner.expired() || f.texture == nullptr ||
+    return zoomOver || f.owner.expired() || (f.texture == nullptr && f.pieces.empty()) ||
            f.usedAt + kSteppedUnusedFrames <= frame_;
   });
   drewStepped_ = drawingStepped_;
@@ -245,7 +272,7 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
   Finished& s = stepped_[{&obj, step}];
   const float dx = xMin - s.fracX;
   const float dy = yMin - s.fracY;
-  const bool same = s.texture != nullptr && s.owner.lock().get() == &obj &&
+  const bool same = (s.texture != nullptr || !s.pieces.empty()) && s.owner.lock().get() == &obj &&
                     s.source == batch.texture() && s.indices == indices &&
                     sameVertices(s.vertices, vertices, dx, dy);
   if (!same) {
@@ -284,7 +311,9 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     }
     // Scaled as it is drawn: by its nearest texel, in one pass.
     SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
-    steppedBytes_ += size;
+    s.held = size;
+    if (!s.strips.empty() && !keepStripsOnly(s)) s.strips.clear();
+    steppedBytes_ += s.held;
     ++steppedMade_;
   }
   batch.discard();
@@ -296,14 +325,14 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
   const float oy = (yMin - s.fracY) / k;
   const auto alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
   const SDL_Color mod{255, 255, 255, alphaMod};
-  const auto place = [&](const SDL_Rect& r) {
-    ctx.list.standInCopy(s.texture, r,
+  const auto place = [&](SDL_Texture* texture, const SDL_Rect& r) {
+    ctx.list.standInCopy(texture, {0, 0, r.w, r.h},
                          {ox + static_cast<float>(r.x) / k, oy + static_cast<float>(r.y) / k,
                           static_cast<float>(r.w) / k, static_cast<float>(r.h) / k},
                          mod);
   };
-  if (s.strips.empty()) place({0, 0, s.w, s.h});
-  for (const SDL_Rect& r : s.strips) place(r);
+  if (s.pieces.empty()) place(s.texture, {0, 0, s.w, s.h});
+  for (std::size_t i = 0; i < s.pieces.size(); ++i) place(s.pieces[i], s.strips[i]);
   return true;
 }
 

@@ -84,7 +84,11 @@ class FinishedCache {
     std::uint64_t drawnAt = 0;
     std::uint64_t movedAt = 0;
     std::uint64_t movedBefore = 0;
-    std::uint64_t usedAt = 0;  // a copy at a fixed scale: the last frame that drew it
+    // A copy at a fixed scale: the last frame that drew it, and its strips each in a texture of
+    // its own when it has strips (a turned arrow's box is mostly empty), and the bytes it holds.
+    std::uint64_t usedAt = 0;
+    std::vector<SDL_Texture*> pieces;
+    std::size_t held = 0;
   };
   struct StepKey {
     const DisplayObject* object;
@@ -101,6 +105,7 @@ class FinishedCache {
   bool build(Finished& f, int w, int h);
   // Draws the remembered triangles into f's texture of w x h pixels.
   bool rasterise(Finished& f, int w, int h);
+  bool keepStripsOnly(Finished& f);
   void findStrips(Finished& f) const;
   // Notes the object's size on screen in this frame; true when it is drawn stepped.
   bool keepsChangingSize(Finished& f, bool sameOwner, const DisplayObject& obj, const Affine& m);

@@ -11,9 +11,80 @@
 
 namespace eng {
 
+namespace {
+
+// Earlier sizes of all texts together hold at most this many bytes; over it the largest go
+// first (rasterising costs about the same at any size, so many small ones serve best).
+constexpr std::size_t kMaxEarlierBytes = 8UL * 1024 * 1024;
+// Earlier sizes of a text that has kept its size this many frames are let go.
+constexpr int kEarlierRestFrames = 20;
+
+std::size_t bytesOf(const TextCache::Raster& r) {
+  return static_cast<std::size_t>(r.texWidth) * static_cast<std::size_t>(r.texHeight) * 4;
+}
+
+}  // namespace
+
 TextCache::~TextCache() {
   for (auto& [obj, entry] : entries_) {
     if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    dropEarlier(entry);
+  }
+}
+
+void TextCache::dropEarlier(Entry& entry) {
+  for (const Raster& r : entry.earlier) {
+    earlierBytes_ -= bytesOf(r);
+    SDL_DestroyTexture(r.texture);
+  }
+  entry.earlier.clear();
+}
+
+void TextCache::resize(const TextObject& text, int pixelSize, Entry& entry) {
+  auto kept = std::find_if(entry.earlier.begin(), entry.earlier.end(),
+                           [pixelSize](const Raster& r) { return r.pixelSize == pixelSize; });
+  const Raster present{entry.pixelSize, entry.texture, entry.texWidth, entry.texHeight,
+                       entry.unitsPerPixel};
+  if (kept != entry.earlier.end()) {
+    const Raster taken = *kept;
+    earlierBytes_ -= bytesOf(taken);
+    if (present.texture != nullptr) {
+      *kept = present;
+      earlierBytes_ += bytesOf(present);
+    } else {
+      entry.earlier.erase(kept);
+    }
+    entry.pixelSize = taken.pixelSize;
+    entry.texture = taken.texture;
+    entry.texWidth = taken.texWidth;
+    entry.texHeight = taken.texHeight;
+    entry.unitsPerPixel = taken.unitsPerPixel;
+  } else {
+    if (present.texture != nullptr) {
+      entry.earlier.push_back(present);
+      earlierBytes_ += bytesOf(present);
+      entry.texture = nullptr;
+    }
+    rasterise(text, pixelSize, entry);
+  }
+  // Over the budget: the largest earlier size of any text goes, until it fits.
+  while (earlierBytes_ > kMaxEarlierBytes) {
+    Entry* from = nullptr;
+    std::size_t at = 0;
+    std::size_t largest = 0;
+    for (auto& [obj, e] : entries_) {
+      for (std::size_t i = 0; i < e.earlier.size(); ++i) {
+        if (bytesOf(e.earlier[i]) >= largest) {
+          largest = bytesOf(e.earlier[i]);
+          from = &e;
+          at = i;
+        }
+      }
+    }
+    if (from == nullptr) break;
+    earlierBytes_ -= largest;
+    SDL_DestroyTexture(from->earlier[at].texture);
+    from->earlier.erase(from->earlier.begin() + static_cast<std::ptrdiff_t>(at));
   }
 }
 
@@ -28,16 +99,19 @@ const TextCache::Entry& TextCache::prepare(const TextObject& text, float onScree
     entry.owner = text.weak_from_this();
     entry.revision = text.revision();
     rasterised = true;
+    dropEarlier(entry);
     rasterise(text, wanted, entry);
   } else if (wanted != entry.pixelSize) {
     if (changing && entry.changingBefore && entry.texture != nullptr) {
       // In the middle of a zoom: the texture it has, scaled, until the size rests.
       settle_ = true;
     } else {
-      rasterised = true;
-      rasterise(text, wanted, entry);
+      rasterised = true;  // another texture, from an earlier size or made now
+      resize(text, wanted, entry);
     }
   }
+  entry.restFrames = changing ? 0 : entry.restFrames + 1;
+  if (entry.restFrames >= kEarlierRestFrames && !entry.earlier.empty()) dropEarlier(entry);
   entry.changingBefore = changing;
   entry.scaleBefore = onScreenSize;
   return entry;
@@ -98,11 +172,15 @@ bool TextCache::rasterise(const TextObject& text, int pixelSize, Entry& entry) {
 }
 
 void TextCache::sweep() {
-  std::erase_if(entries_, [](const auto& entry) {
-    if (!entry.second.owner.expired()) return false;
-    if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (!it->second.owner.expired()) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+    dropEarlier(it->second);
+    it = entries_.erase(it);
+  }
 }
 
 }  // namespace eng

@@ -3,11 +3,15 @@
 // and again only when its content, font, size or wrapping change, or when its size on screen
 // has come to rest at a new value. While its on-screen size keeps changing from frame to frame
 // (a zoom or a camera move), the texture it has is drawn scaled instead, and a frame after the
-// motion stops is asked for, which rasterises it sharp once.
+// motion stops is asked for, which rasterises it sharp once. The textures of the sizes it
+// rested at on the way (a pause between wheel notches) are kept a while, so a zoom back past
+// them takes them again instead of rasterising anew.
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/display/TextObject.h"
 
@@ -17,6 +21,14 @@ class FontLibrary;
 
 class TextCache {
  public:
+  // A rasterisation at one pixel size.
+  struct Raster {
+    int pixelSize = 0;
+    SDL_Texture* texture = nullptr;
+    int texWidth = 0;
+    int texHeight = 0;
+    float unitsPerPixel = 1;
+  };
   struct Entry {
     std::weak_ptr<const DisplayObject> owner;
     unsigned revision = 0;
@@ -26,7 +38,9 @@ class TextCache {
     SDL_Texture* texture = nullptr;
     int texWidth = 0;
     int texHeight = 0;
-    float unitsPerPixel = 1;  // local units per texture pixel
+    float unitsPerPixel = 1;      // local units per texture pixel
+    std::vector<Raster> earlier;  // of this revision at other sizes, while it zooms
+    int restFrames = 0;           // frames in a row its size on screen stayed the same
   };
 
   TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -43,6 +57,8 @@ class TextCache {
   void sweep();
 
   long rasterisations() const { return rasterisations_; }
+  // Bytes of pixels the kept earlier sizes hold.
+  std::size_t earlierBytes() const { return earlierBytes_; }
   // Whether a text was drawn scaled since the last call (a sharp frame should follow).
   bool takeSettleRequest() {
     const bool r = settle_;
@@ -52,11 +68,16 @@ class TextCache {
 
  private:
   bool rasterise(const TextObject& text, int pixelSize, Entry& entry);
+  // Shows the text at a new pixel size: from an earlier rasterisation at that size if one is
+  // kept, else rasterised; the present one is kept as an earlier one.
+  void resize(const TextObject& text, int pixelSize, Entry& entry);
+  void dropEarlier(Entry& entry);
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
   std::unordered_map<const DisplayObject*, Entry> entries_;
   long rasterisations_ = 0;
+  std::size_t earlierBytes_ = 0;
   bool settle_ = false;
 };
 

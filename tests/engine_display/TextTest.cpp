@@ -2,6 +2,8 @@
 // again only when its content, font, size or wrapping changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,6 +143,52 @@ TEST_F(Text, AZoomKeepsFontHandlesAndRasterisationsBounded) {
   EXPECT_FALSE(renderer.wantsSharpFrame());
   renderer.draw(*stage, vp);
   EXPECT_EQ(renderer.textRasterisations() - beforeRest, n) << "nothing more while at rest";
+}
+
+// A wheel zoom rests a frame between notches, and each pause shows every label sharp at its
+// new size. Zoomed in and back out again, the way back takes the sizes the way in rasterised;
+// the labels come to rest with the very pixels of labels never zoomed.
+TEST_F(Text, AWheelZoomBackTakesTheSizesTheWayInRasterised) {
+  HeadlessCanvas canvas(600, 300);
+  StageRenderer renderer(canvas.renderer(), resources);
+  auto zoomed = Group::create(stage.get());
+  std::vector<std::shared_ptr<TextObject>> labels;
+  for (int i = 0; i < 3; ++i) {
+    labels.push_back(TextObject::create(zoomed.get(), "Price " + std::to_string(i), 30,
+                                        static_cast<float>(20 + 30 * i), "RobotoCondensed-Regular",
+                                        14));
+  }
+  const Viewport vp{1, 0, 0, 600, 300};
+  renderer.draw(*stage, vp);
+  const long n = static_cast<long>(labels.size());
+  constexpr int kNotches = 8;
+  const auto notch = [&](int i) {
+    zoomed->setScale(std::pow(1.1f, static_cast<float>(i)));
+    renderer.draw(*stage, vp);  // the notch: drawn scaled, or sharp if it is the first
+    const long before = renderer.textRasterisations();
+    renderer.draw(*stage, vp);  // the pause: sharp at the new size
+    return renderer.textRasterisations() - before;
+  };
+  const long in0 = renderer.textRasterisations();
+  for (int i = 1; i <= kNotches; ++i) notch(i);
+  EXPECT_LE(renderer.textRasterisations() - in0, n * kNotches) << "each size once on the way in";
+  const long back0 = renderer.textRasterisations();
+  for (int i = kNotches - 1; i >= 0; --i) notch(i);
+  EXPECT_EQ(renderer.textRasterisations() - back0, 0) << "the way back";
+  renderer.draw(*stage, vp);
+  EXPECT_FALSE(renderer.wantsSharpFrame());
+
+  HeadlessCanvas freshCanvas(600, 300);
+  StageRenderer fresh(freshCanvas.renderer(), resources);
+  fresh.draw(*stage, vp);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 600; ++x) {
+      const Color a = canvas.pixel(x, y);
+      const Color b = freshCanvas.pixel(x, y);
+      ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a)
+          << "at " << x << ", " << y << " against labels never zoomed";
+    }
+  }
 }
 
 // Each engine measures with its own resources: a stage or a scope with a folder that has no
