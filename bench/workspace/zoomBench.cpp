@@ -160,7 +160,7 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 // sharp at every pause), stepped_draws_per_notch and stepped_per_notch (objects drawn from a
 // copy at a fixed scale in place of their triangles, and such copies made), scaled_per_notch
 // (scaled copies of pictures made); copies_MiB_max (the most the copy caches held).
-constexpr int kNotchesPerLeg = 20;
+constexpr long kNotchesPerLeg = 20;
 
 void BM_WheelZoom(benchmark::State& state) {
   eng::HeadlessOptions desktop;  // the build with a mouse wheel

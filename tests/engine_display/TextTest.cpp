@@ -153,6 +153,7 @@ TEST_F(Text, AWheelZoomBackTakesTheSizesTheWayInRasterised) {
   StageRenderer renderer(canvas.renderer(), resources);
   auto zoomed = Group::create(stage.get());
   std::vector<std::shared_ptr<TextObject>> labels;
+  labels.reserve(3);
   for (int i = 0; i < 3; ++i) {
     labels.push_back(TextObject::create(zoomed.get(), "Price " + std::to_string(i), 30,
                                         static_cast<float>(20 + 30 * i), "RobotoCondensed-Regular",
