@@ -156,7 +156,8 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 // its two frames.
 //
 // Counters: frame_ms (a frame, the notch's and the pause's together), worst_frame_ms (the
-// slowest frame; goal at most 16.7), and per notch: rasters_per_notch (texts rasterised,
+// slowest frame; goal at most 16.7), pause_redrawn_share (the share of the output a pause
+// redraws, its texts sharp), and per notch: rasters_per_notch (texts rasterised,
 // sharp at every pause), stepped_draws_per_notch and stepped_per_notch (objects drawn from a
 // copy at a fixed scale in place of their triangles, and such copies made), scaled_per_notch
 // (scaled copies of pictures made); copies_MiB_max (the most the copy caches held).
@@ -186,6 +187,7 @@ void BM_WheelZoom(benchmark::State& state) {
   long frames = 0;
   double totalMs = 0;
   double worstMs = 0;
+  double pauseRedrawn = 0;  // pixels the pauses redrew
   std::size_t copyBytesMax = 0;
   const long rasters0 = renderer.textRasterisations();
   const long stepped0 = renderer.steppedCopiesMade();
@@ -203,6 +205,7 @@ void BM_WheelZoom(benchmark::State& state) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
+      if (f == 1) pauseRedrawn += static_cast<double>(renderer.lastRedrawnArea());
       ++frames;
       copyBytesMax = std::max(copyBytesMax, renderer.cachedCopyBytes());
     }
@@ -212,6 +215,8 @@ void BM_WheelZoom(benchmark::State& state) {
   };
   state.counters["frame_ms"] = totalMs / static_cast<double>(frames);
   state.counters["worst_frame_ms"] = worstMs;
+  state.counters["pause_redrawn_share"] =
+      pauseRedrawn / static_cast<double>(notches) / (static_cast<double>(kWidth) * kHeight);
   state.counters["rasters_per_notch"] = perNotch(renderer.textRasterisations() - rasters0);
   state.counters["stepped_draws_per_notch"] = perNotch(renderer.steppedDraws() - steppedDraws0);
   state.counters["stepped_per_notch"] = perNotch(renderer.steppedCopiesMade() - stepped0);
