@@ -75,13 +75,15 @@ std::shared_ptr<eng::SheetImage> appContext::frameImage(eng::Group* parent, cons
 }
 
 void appContext::screenShown(const std::string& sceneName) {
-  if (!debugTreeFile.empty()) writeDebugTree(engine, sceneName, W, H, debugTreeFile);
+  if (debugTreeFile.empty()) return;
+  debugTreeFrames_ = engine.framesDrawn();
+  writeDebugTree(engine, sceneName, W, H, debugTreeFile);
 }
 
 void appContext::startDebugTree() {
   if (debugTreeFile.empty()) return;
-  engine.timers().after(kDebugTreeMs, [this] {
-    screenShown(engine.scenes().currentScene());
+  engine.timers().afterWithoutRedraw(kDebugTreeMs, [this] {
+    if (engine.framesDrawn() != debugTreeFrames_) screenShown(engine.scenes().currentScene());
     startDebugTree();
   });
 }

@@ -73,8 +73,10 @@ class appContext {
   // the info cards, which must still be there.
   std::shared_ptr<simControllerModule> simController;
 
-  // When set, the tree is written to this file each time a screen has appeared and every
-  // kDebugTreeMs while the app runs (a developer option of the launcher).
+  // When set, the tree is written to this file each time a screen has appeared, and every
+  // kDebugTreeMs while the app runs if a frame was drawn since it was last written: the tree
+  // only changes with a frame, so an app at rest writes nothing and wakes no frame for it (a
+  // developer option of the launcher).
   std::filesystem::path debugTreeFile;
   static constexpr double kDebugTreeMs = 250;
   // Starts the periodic writing; does nothing without debugTreeFile.
@@ -102,6 +104,7 @@ class appContext {
   std::shared_ptr<eng::ImageSheet> sheetFor(const atlasName& atlas);
   atlasModule atlas_;
   std::map<std::string, std::shared_ptr<eng::ImageSheet>, std::less<>> sheets_;
+  long debugTreeFrames_ = -1;  // the engine's count of frames drawn when the tree was written
 };
 
 }  // namespace app

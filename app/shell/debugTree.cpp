@@ -1,6 +1,7 @@
 #include "app/shell/debugTree.h"
 
 #include "app/core/data.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/display/TextObject.h"
 
 namespace app {
@@ -36,7 +37,10 @@ bool writeDebugTree(eng::Engine& engine, const std::string& sceneName, float con
   nlohmann::json tree = describeTree(engine.stage(), sceneName, contentW, contentH);
   tree["framesDrawn"] = engine.framesDrawn();
   tree["clockMs"] = engine.now();
-  return writeJSONFileAtomic(tree, file);
+  // A view for a live reader: compact, and not flushed to the disk (the rename alone keeps a
+  // reader from seeing half of it). Numbers that are not finite are written as null.
+  const std::string text = tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return eng::writeFileAtomically(file, text, {temporaryFileFor(file), nullptr, false});
 }
 
 }  // namespace app

@@ -55,9 +55,9 @@ int flushToDisk(const fs::path& path, int flags) {
   return error;
 }
 
-// Writes all of the bytes to the descriptor, flushes them to the disk and closes it; the error
-// number when any of that fails.
-int writeAllAndSync(int fd, std::string_view bytes) {
+// Writes all of the bytes to the descriptor, flushes them to the disk when asked and closes it;
+// the error number when any of that fails.
+int writeAllAndSync(int fd, std::string_view bytes, bool flush) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -68,7 +68,7 @@ int writeAllAndSync(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  if (!syncRetrying(fd)) {
+  if (flush && !syncRetrying(fd)) {
     const int error = errno;
     ::close(fd);
     return error;
@@ -92,8 +92,9 @@ bool renameIntoPlace(const fs::path& temp, const fs::path& target, const AtomicW
   }
   // The file is in place; flushing the folder makes the rename survive a power cut. A file
   // system that cannot flush a folder has still replaced the file.
-  flushToDisk(target.has_parent_path() ? target.parent_path() : fs::path("."),
-              O_RDONLY | O_DIRECTORY);
+  if (how.durable)
+    flushToDisk(target.has_parent_path() ? target.parent_path() : fs::path("."),
+                O_RDONLY | O_DIRECTORY);
   return true;
 }
 
@@ -119,7 +120,7 @@ bool replaceFileAtomically(const fs::path& target,
     removeQuietly(temp);
     return failed(how, "cannot write", temp, error != 0 ? std::strerror(error) : "not written");
   }
-  if (const int error = flushToDisk(temp, O_RDONLY); error != 0) {
+  if (const int error = how.durable ? flushToDisk(temp, O_RDONLY) : 0; error != 0) {
     removeQuietly(temp);
     return failed(how, "cannot write", temp, std::strerror(error));
   }
@@ -139,7 +140,7 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, const A
     return failed(how, "cannot create", temp,
                   S_ISREG(st.st_mode) ? std::strerror(error) : notRegularFile(st.st_mode));
   }
-  if (const int error = writeAllAndSync(fd, bytes); error != 0) {
+  if (const int error = writeAllAndSync(fd, bytes, how.durable); error != 0) {
     removeQuietly(temp);
     return failed(how, "cannot write", temp, std::strerror(error));
   }

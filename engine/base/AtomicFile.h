@@ -25,6 +25,9 @@ struct AtomicWrite {
   // When given, says what could not be done and why: "cannot create|write|replace <file>:
   // <cause>", the file by its name alone.
   std::string* failure = nullptr;
+  // False for a file only a live reader wants (a developer's view of the app): nothing is
+  // flushed to the disk, so a power cut may lose it, but a reader still never sees half of it.
+  bool durable = true;
 };
 
 // Calls write with the temporary path (in the target's folder, so the rename stays on one file

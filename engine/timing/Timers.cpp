@@ -6,11 +6,19 @@
 namespace eng {
 
 TimerId Timers::after(double delayMs, std::function<void()> fn, Owner owner) {
+  return add(delayMs, std::move(fn), std::move(owner), true);
+}
+
+TimerId Timers::afterWithoutRedraw(double delayMs, std::function<void()> fn, Owner owner) {
+  return add(delayMs, std::move(fn), std::move(owner), false);
+}
+
+TimerId Timers::add(double delayMs, std::function<void()> fn, Owner owner, bool redraws) {
   const TimerId id = nextId_++;
   const double due = clock_.now() + std::max(0.0, delayMs);
   // Created by a callback of this step for a time already reached: wait for the next step.
   const bool heldBack = firing_ && due <= clock_.now();
-  timers_.emplace(Key{due, id}, Timer{std::move(fn), std::move(owner), heldBack});
+  timers_.emplace(Key{due, id}, Timer{std::move(fn), std::move(owner), heldBack, redraws});
   dueOf_.emplace(id, due);
   return id;
 }
@@ -66,10 +74,11 @@ int Timers::fireDue() {
     if (it == timers_.end() || it->first.first > clock_.now()) break;
     std::function<void()> fn = std::move(it->second.fn);
     const bool gone = ownerGone(it->second.owner);
+    const bool redraws = it->second.redraws;
     dueOf_.erase(it->first.second);
     timers_.erase(it);
     if (gone || !fn) continue;
-    ++fired;
+    if (redraws) ++fired;
     fn();
   }
   if (outer) firing_ = false;
@@ -91,10 +100,11 @@ int Timers::fireOverdueOnce() {
     if (it == timers_.end()) continue;  // cancelled by an earlier callback
     std::function<void()> fn = std::move(it->second.fn);
     const bool gone = ownerGone(it->second.owner);
+    const bool redraws = it->second.redraws;
     dueOf_.erase(key.second);
     timers_.erase(it);
     if (gone || !fn) continue;
-    ++fired;
+    if (redraws) ++fired;
     fn();
   }
   if (outer) firing_ = false;

@@ -27,6 +27,9 @@ class Timers {
 
   // Calls fn once, delayMs from now (negative counts as 0).
   TimerId after(double delayMs, std::function<void()> fn, Owner owner = {});
+  // The same for a callback that changes nothing shown (it writes a file, say): its firing
+  // does not count as a change, so it does not wake a frame.
+  TimerId afterWithoutRedraw(double delayMs, std::function<void()> fn, Owner owner = {});
   // Stops a pending timer; false when it already fired, was cancelled or never existed.
   bool cancel(TimerId id);
   void cancelAll();
@@ -36,11 +39,12 @@ class Timers {
 
   // The earliest due time among the timers that may fire in this step.
   std::optional<double> nextDue() const;
-  // Fires, in order, every eligible timer due at or before the clock's time. Returns how many.
+  // Fires, in order, every eligible timer due at or before the clock's time. Returns how many
+  // of them may have changed what is shown (all but those made by afterWithoutRedraw).
   int fireDue();
   // Fires, in due order, each timer that was due at or before the clock's time when called,
   // once; timers they make wait for a later step even when already due. For catching up
-  // after a stall.
+  // after a stall. Returns what fireDue returns.
   int fireOverdueOnce();
   // Starts a new step: timers held back by the rule above become eligible.
   void beginStep();
@@ -50,7 +54,9 @@ class Timers {
     std::function<void()> fn;
     Owner owner;
     bool heldBack = false;
+    bool redraws = true;
   };
+  TimerId add(double delayMs, std::function<void()> fn, Owner owner, bool redraws);
   // Key: (due time, creation sequence), so iteration order is the firing order.
   using Key = std::pair<double, TimerId>;
   Clock& clock_;

@@ -55,6 +55,13 @@ TEST(AtomicFileTest, ReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ(filesIn(dir), 1u) << c.what << ": a temporary file was left";
   }
 
+  // A file only a live reader wants, not flushed to the disk, is replaced the same way.
+  AtomicWrite live;
+  live.durable = false;
+  ASSERT_TRUE(writeFileAtomically(file, "third", live));
+  EXPECT_EQ(contentOf(file), "third");
+  EXPECT_EQ(filesIn(dir), 1u) << "not durable: a temporary file was left";
+
   // The rename cannot happen: a folder stands where the file should go.
   fs::create_directories(dir / "taken" / "inside");
   EXPECT_FALSE(writeFileAtomically(dir / "taken", "x"));

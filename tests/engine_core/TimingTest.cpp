@@ -444,6 +444,25 @@ TEST_F(TimingTest, RedrawIsDueAfterEveryKindOfChange) {
          engine.advance(16);
        },
        true},
+      {"a timer that changes nothing shown",
+       [&] {
+         engine.timers().afterWithoutRedraw(5, [] {});
+         engine.advance(16);
+       },
+       false},
+      {"a timer that changes nothing shown, after a stall",
+       [&] {
+         engine.timers().afterWithoutRedraw(5, [] {});
+         engine.advance(5000);
+       },
+       false},
+      {"a timer that changes nothing shown beside one that may",
+       [&] {
+         engine.timers().afterWithoutRedraw(5, [] {});
+         engine.timers().after(6, [] {});
+         engine.advance(16);
+       },
+       true},
       {"a transition step",
        [&] {
          TransitionOptions o;
