@@ -3,17 +3,22 @@
 // the software renderer while the playback runs, with the diagram, the control row and the
 // graph panel shown, against the fill floor (the same stage with only the app background
 // drawn). "ratio" is a frame's time over the floor's; the textures made per tick and the bytes
-// the copy caches hold at the end are counted too.
+// the copy caches hold at the end are counted too. Besides, one writing of the developer's tree
+// file (--debug-tree) of that screen, which a measurement from outside asks for at every 250 ms
+// beat with a frame drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 
+#include "app/shell/debugTree.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/visualManager.h"
 #include "bench/common/fillFloor.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
+#include "engine/testing/TempDir.h"
 #include "tests/workspace/fullApp.h"
 
 namespace {
@@ -111,6 +116,18 @@ void BM_PlaybackFrame(benchmark::State& state) {
   state.counters["ratio"] = frame / floor;
 }
 BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DebugTreeWrite(benchmark::State& state) {
+  playbackStage p;
+  eng::TempDir dir;
+  const std::filesystem::path file = dir.path() / "tree.json";
+  app::appContext& ctx = p.full.ctx();
+  for (auto _ : state) {
+    app::writeDebugTree(p.full.engine(), "modelScene", ctx.W, ctx.H, file);
+  }
+  state.counters["tree_kB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024;
+}
+BENCHMARK(BM_DebugTreeWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
