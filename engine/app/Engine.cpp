@@ -28,7 +28,6 @@ Engine::Engine(EngineConfig config)
   host.requestRedraw = [this] { requestRedraw(); };
   host.endOwner = [this](const Owner& owner) { endOwner(owner); };
   scenes_ = std::make_unique<SceneManager>(std::move(host), *stage_, transitions_, *input_, shared_,
-                                           static_cast<float>(config_.contentWidth),
                                            static_cast<float>(config_.contentHeight));
   alerts_ = std::make_unique<AlertView>(*stage_, *input_, static_cast<float>(config_.contentWidth),
                                         static_cast<float>(config_.contentHeight));

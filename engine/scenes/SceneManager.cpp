@@ -45,12 +45,11 @@ struct SceneManager::OverlayAnim {
 };
 
 SceneManager::SceneManager(SceneHost host, Group& stage, Transitions& transitions, Input& input,
-                           SharedStore& shared, float contentWidth, float contentHeight)
+                           SharedStore& shared, float contentHeight)
     : host_(std::move(host)),
       stage_(stage),
       transitions_(transitions),
       input_(input),
-      width_(contentWidth),
       height_(contentHeight),
       shared_(shared) {
   group_ = Group::create();

@@ -66,7 +66,7 @@ struct OverlayOptions {
 class SceneManager {
  public:
   SceneManager(SceneHost host, Group& stage, Transitions& transitions, Input& input,
-               SharedStore& shared, float contentWidth, float contentHeight);
+               SharedStore& shared, float contentHeight);
   ~SceneManager();
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
@@ -126,8 +126,7 @@ class SceneManager {
   Group& stage_;
   Transitions& transitions_;
   Input& input_;
-  float width_;
-  float height_;
+  float height_;  // an overlay comes "fromBottom" and goes "slideDown" over this
   std::shared_ptr<Group> group_;
   std::shared_ptr<DisplayObject> blocker_;
   std::map<std::string, SceneFactory> factories_;
