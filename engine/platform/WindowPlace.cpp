@@ -57,6 +57,12 @@ std::optional<WindowPlace> readWindowPlace(const fs::path& file) {
     return std::nullopt;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The JSON parser takes a NUL byte for the end of its input, so whatever follows one would
+  // be passed over unread; no JSON text holds one.
+  if (text.find('\0') != std::string::npos) {
+    unusable(file, "a NUL byte");
+    return std::nullopt;
+  }
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
     unusable(file, "not a JSON object");

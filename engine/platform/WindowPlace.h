@@ -9,9 +9,9 @@
 // The size is kept only for the same content size (another --size opens at its own default
 // size, at the kept position).
 // The file is replaced atomically. One that is missing counts as none; one that cannot be
-// read, is larger than kMaxWindowFileBytes, is not such an object or holds sizes out of
-// range is ignored with one log line ("window: <file> is unusable (<why>); opening at the
-// default size"), and the next exit writes a good one over it.
+// read, is larger than kMaxWindowFileBytes, holds a NUL byte, is not such an object or holds
+// sizes out of range is ignored with one log line ("window: <file> is unusable (<why>);
+// opening at the default size"), and the next exit writes a good one over it.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -59,6 +59,8 @@ TEST(WindowPlace, UnusableFilesAreIgnoredWithOneLine) {
       {"far off every screen", R"({"x": 9999999, "y": 2, "width": 500, "height": 500})"},
       {"a fraction", R"({"x": 1.5, "y": 2, "width": 500, "height": 500})"},
       {"too large a file", std::string(kMaxWindowFileBytes + 1, ' ')},
+      {"text after a NUL byte",
+       std::string(R"({"x": 1, "y": 2, "width": 500, "height": 500})") + '\0' + "junk"},
   };
   for (const auto& c : cases) {
     eng::TempDir scratch;
