@@ -64,6 +64,17 @@ void Timers::beginStep() {
   for (auto& entry : timers_) entry.second.heldBack = false;
 }
 
+bool Timers::takeAndFire(std::map<Key, Timer>::iterator it) {
+  std::function<void()> fn = std::move(it->second.fn);
+  const bool gone = ownerGone(it->second.owner);
+  const bool redraws = it->second.redraws;
+  dueOf_.erase(it->first.second);
+  timers_.erase(it);
+  if (gone || !fn) return false;
+  fn();
+  return redraws;
+}
+
 int Timers::fireDue() {
   int fired = 0;
   const bool outer = !firing_;
@@ -72,14 +83,7 @@ int Timers::fireDue() {
     auto it = std::find_if(timers_.begin(), timers_.end(),
                            [](const auto& e) { return !e.second.heldBack; });
     if (it == timers_.end() || it->first.first > clock_.now()) break;
-    std::function<void()> fn = std::move(it->second.fn);
-    const bool gone = ownerGone(it->second.owner);
-    const bool redraws = it->second.redraws;
-    dueOf_.erase(it->first.second);
-    timers_.erase(it);
-    if (gone || !fn) continue;
-    if (redraws) ++fired;
-    fn();
+    if (takeAndFire(it)) ++fired;
   }
   if (outer) firing_ = false;
   return fired;
@@ -98,14 +102,7 @@ int Timers::fireOverdueOnce() {
   for (const Key& key : due) {
     auto it = timers_.find(key);
     if (it == timers_.end()) continue;  // cancelled by an earlier callback
-    std::function<void()> fn = std::move(it->second.fn);
-    const bool gone = ownerGone(it->second.owner);
-    const bool redraws = it->second.redraws;
-    dueOf_.erase(key.second);
-    timers_.erase(it);
-    if (gone || !fn) continue;
-    if (redraws) ++fired;
-    fn();
+    if (takeAndFire(it)) ++fired;
   }
   if (outer) firing_ = false;
   return fired;

@@ -64,6 +64,10 @@ class Timers {
   std::map<TimerId, double> dueOf_;
   TimerId nextId_ = 1;
   bool firing_ = false;
+
+  // Takes the timer out of the lists, then calls it unless its owner has gone; true when it
+  // was called and may have changed what is shown.
+  bool takeAndFire(std::map<Key, Timer>::iterator it);
 };
 
 }  // namespace eng
