@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace eng {
@@ -32,6 +33,11 @@ inline std::optional<ScreenshotArgs> screenshotArgs(int argc, char** argv) {
     return std::nullopt;
   }
   return args;
+}
+
+// How a picture's file name says the content size it shows: "1080x1920".
+inline std::string sizeTag(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 }  // namespace eng

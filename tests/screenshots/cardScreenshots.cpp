@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/visualManager.h"
@@ -37,7 +38,7 @@ int screenshots::cardScreenshots(int argc, char** argv) {
     ctx.zoomModule->toggleSensor(true);
     full.engine().input().setMultitouch(true);
     full.app().advance(600);
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+    const std::string tag = eng::sizeTag(w, h);
 
     full.tap("salary.image");
     full.app().advance(400);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
@@ -20,14 +21,10 @@ int screenshots::controllerScreenshots(int argc, char** argv) {
   if (!args) return 2;
   const fs::path& out = args->out;
   const float scale = args->scale;
-  struct size {
-    int w;
-    int h;
-  };
   bool ok = true;
-  for (const size s : {size{540, 960}, size{1080, 1920}, size{1536, 2048}}) {
-    const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
-    app::testing::fullApp full({.width = s.w, .height = s.h, .environment = "simulator"});
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+    const std::string tag = eng::sizeTag(w, h);
+    app::testing::fullApp full({.width = w, .height = h, .environment = "simulator"});
     app::simControllerModule& sim = full.sim();
     full.app().advance(600);  // the graph panel has parked itself out of sight
     full.ctx().visualManager->showEverything(true);

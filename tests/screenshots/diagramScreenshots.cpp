@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/workspace/visualManager.h"
 #include "engine/testing/ScreenshotArgs.h"
@@ -31,7 +32,7 @@ int screenshots::diagramScreenshots(int argc, char** argv) {
     diagram.toggleLabels(true);
     diagram.updateVisual("10");
     full.app().advance(100);
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+    const std::string tag = eng::sizeTag(w, h);
     ok &= full.app().capturePNG(out / ("diagram-rest-" + tag + ".png"), scale);
     // Zoomed in far enough for the flows' labels too.
     diagram.updateAlpha(1.4f);

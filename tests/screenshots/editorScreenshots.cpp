@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/workspace/visualEditor.h"
 #include "app/workspace/visualManager.h"
@@ -38,7 +39,7 @@ int screenshots::editorScreenshots(int argc, char** argv) {
     diagram.updateVisual("10");
     ctx.zoomModule->toggleSensor(true);
     full.app().advance(600);
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+    const std::string tag = eng::sizeTag(w, h);
 
     full.app().key(app::visualEditorModule::kAddKey, eng::KeyPhase::Down);
     for (const char* name : {"salary.image", "price.image"}) {

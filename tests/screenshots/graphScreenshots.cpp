@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/testing/ScreenshotArgs.h"
 #include "tests/screenshots/screenshotSets.h"
@@ -21,14 +22,10 @@ int screenshots::graphScreenshots(int argc, char** argv) {
   if (!args) return 2;
   const fs::path& out = args->out;
   const float scale = args->scale;
-  struct size {
-    int w;
-    int h;
-  };
   bool ok = true;
-  for (const size s : {size{540, 960}, size{1080, 1920}, size{1536, 2048}}) {
-    const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
-    app::testing::graphTestApp t({.width = s.w, .height = s.h, .firstSimDone = true});
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+    const std::string tag = eng::sizeTag(w, h);
+    app::testing::graphTestApp t({.width = w, .height = h, .firstSimDone = true});
     auto& g = t.graphs();
     t.diagram().showEverything(true);
     t.diagram().graphShown();

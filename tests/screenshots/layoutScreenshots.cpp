@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/testing/ScreenshotArgs.h"
 #include "tests/layout/layoutWalk.h"
 #include "tests/screenshots/screenshotSets.h"
 
@@ -20,7 +21,7 @@ int screenshots::layoutScreenshots(int argc, char** argv) {
   }
   const fs::path out = argv[1];
   fs::create_directories(out);
-  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  const std::string size = eng::sizeTag(w, h);
   eng::HeadlessOptions options{.width = w, .height = h};
   if (argc > 3 && std::string(argv[3]) == "phone") options.environment = "simulator";
   bool ok = true;

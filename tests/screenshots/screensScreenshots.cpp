@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
@@ -23,20 +24,16 @@ int screenshots::screensScreenshots(int argc, char** argv) {
   if (!args) return 2;
   const fs::path& out = args->out;
   const float scale = args->scale;
-  struct size {
-    int w;
-    int h;
-  };
   bool ok = true;
-  for (const size s : {size{1080, 1920}, size{1536, 2048}}) {
-    const std::string tag = "-" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
-    app::testing::wholeApp whole({.width = s.w, .height = s.h});
+  for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+    const std::string tag = "-" + eng::sizeTag(w, h) + ".png";
+    app::testing::wholeApp whole({.width = w, .height = h});
     eng::HeadlessApp& app = whole.app();
     app.advance(600);
     ok &= app.capturePNG(out / ("menu" + tag), scale);
     eng::DisplayObject* badge = app.find("appNameBadge");
     if (badge != nullptr) {
-      app.tap({static_cast<float>(s.w) / 2, badge->contentBounds().yMin + 10});
+      app.tap({static_cast<float>(w) / 2, badge->contentBounds().yMin + 10});
       app.advance(600);
       ok &= app.capturePNG(out / ("about" + tag), scale);
       app.scenes().hideOverlay();

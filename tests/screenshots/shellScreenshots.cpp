@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/shell/mainModule.h"
 #include "engine/testing/HeadlessApp.h"
@@ -20,15 +21,11 @@ int screenshots::shellScreenshots(int argc, char** argv) {
   if (!args) return 2;
   const fs::path& out = args->out;
   const float scale = args->scale;
-  struct size {
-    int w;
-    int h;
-  };
   bool ok = true;
-  for (const size s : {size{1080, 1920}, size{1536, 2048}}) {
-    const std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+  for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+    const std::string tag = eng::sizeTag(w, h);
     {
-      eng::HeadlessApp app(app::mainModule::entry(), {.width = s.w, .height = s.h});
+      eng::HeadlessApp app(app::mainModule::entry(), {.width = w, .height = h});
       app.advance(2000);
       ok &= app.capturePNG(out / ("quote-" + tag + ".png"), scale);
       app.advance(6000);
@@ -36,7 +33,7 @@ int screenshots::shellScreenshots(int argc, char** argv) {
       app.tapOn(app.findText("AGREE & CONTINUE"));
       app.advance(500);
       eng::HeadlessApp again(app::mainModule::entry(),
-                             {.width = s.w, .height = s.h, .documents = app.documentsDir()});
+                             {.width = w, .height = h, .documents = app.documentsDir()});
       again.advance(1250);
       ok &= again.capturePNG(out / ("splash-" + tag + ".png"), scale);
     }
