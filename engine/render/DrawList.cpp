@@ -42,14 +42,6 @@ bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
   return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
 }
 
-// The whole pixels a copy lands on: its edges rounded, so a copy that only moves keeps its size.
-SDL_Rect wholePixels(const SDL_FRect& r) {
-  const int x0 = static_cast<int>(std::lround(r.x));
-  const int y0 = static_cast<int>(std::lround(r.y));
-  return {x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0,
-          static_cast<int>(std::lround(r.y + r.h)) - y0};
-}
-
 // A scaled copy reaching past the output would make SDL scale the whole of it into a temporary
 // surface first, as large as the copy however little of it shows (a picture zoomed far). So it
 // is cut to the output here, and its texels to the part that shows. False when none does.
@@ -74,6 +66,13 @@ bool cutToOutput(SDL_Rect& from, SDL_Rect& to, int width, int height) {
 }
 
 }  // namespace
+
+SDL_Rect wholePixels(const SDL_FRect& r) {
+  const int x0 = static_cast<int>(std::lround(r.x));
+  const int y0 = static_cast<int>(std::lround(r.y));
+  return {x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0,
+          static_cast<int>(std::lround(r.y + r.h)) - y0};
+}
 
 VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices) {
   VertexExtent e{vertices[0].position.x, vertices[0].position.y, vertices[0].position.x,

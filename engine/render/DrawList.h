@@ -24,6 +24,10 @@ VertexExtent extentOf(const std::vector<SDL_Vertex>& vertices);
 // pixel, axis-aligned rectangle of one opaque colour, split along a diagonal.
 std::optional<SDL_Rect> opaqueRectOf(const SDL_Vertex* vertices, const int* indices);
 
+// The whole pixels a copy lands on on the software renderer: its edges rounded, so a copy that
+// only moves keeps its size.
+SDL_Rect wholePixels(const SDL_FRect& r);
+
 struct DrawCommand {
   enum class Kind : std::uint8_t { Triangles, Copy };
   Kind kind = Kind::Triangles;

@@ -4,18 +4,69 @@
 #include "engine/render/ImagePrefetch.h"
 #include "engine/render/PictureTexture.h"
 #include "engine/render/Resources.h"
+#include "engine/render/ScaledCopies.h"
 
 namespace eng {
+
+namespace {
+
+std::size_t bytesOf(SDL_Texture* texture) {
+  int w = 0;
+  int h = 0;
+  if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return 0;
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
+// The picture scaled into a new w x h texture, as ScaledCopies makes its copies: in the source's
+// format (RGB888 stays without alpha), texels copied as they are, scaled by the source's mode.
+SDL_Texture* scaledCopy(SDL_Renderer* renderer, SDL_Texture* source, int w, int h) {
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+  if (format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (copy == nullptr) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
+  if (ok) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    ok = SDL_RenderCopy(renderer, source, nullptr, nullptr) == 0;
+    SDL_SetTextureBlendMode(source, mode);
+  }
+  SDL_SetRenderTarget(renderer, previous);
+  if (!ok) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+  return copy;
+}
+
+}  // namespace
 
 ImageCache::~ImageCache() {
   for (auto& [file, tex] : textures_) {
     if (tex != nullptr) SDL_DestroyTexture(tex);
   }
+  for (auto& [file, shown] : shown_) SDL_DestroyTexture(shown.texture);
+  endFrame();
 }
 
 SDL_Texture* ImageCache::texture(const std::string& file) {
   auto it = textures_.find(file);
   if (it != textures_.end()) return it->second;
+  auto shown = shown_.find(file);
+  if (shown != shown_.end()) {
+    // Wanted whole after all: decoded again below, and the copy goes.
+    keptWhole_.insert(file);
+    bytes_ -= bytesOf(shown->second.texture);
+    retire(shown->second.texture);
+    shown_.erase(shown);
+  }
   SDL_Surface* picture = resources_.takePrefetched(file);
   if (picture == nullptr) picture = decodeImageFile(resources_.path(file));
   SDL_Texture* tex = createPictureTexture(renderer_, picture);
@@ -23,11 +74,48 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
   if (tex != nullptr) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    bytes_ += bytesOf(tex);
   } else {
     logLine("Image not found: " + file);
   }
   textures_.emplace(file, tex);
   return tex;
+}
+
+SDL_Texture* ImageCache::shownAt(const std::string& file, int w, int h) {
+  if (w <= 0 || h <= 0 || keptWhole_.contains(file)) return nullptr;
+  auto shown = shown_.find(file);
+  if (shown != shown_.end()) {
+    if (shown->second.w == w && shown->second.h == h) return shown->second.texture;
+    // A second size: the copy cannot make it, the texels can.
+    keptWhole_.insert(file);
+    return nullptr;
+  }
+  SDL_Texture* whole = texture(file);
+  if (whole == nullptr) return nullptr;
+  int tw = 0;
+  int th = 0;
+  SDL_QueryTexture(whole, nullptr, nullptr, &tw, &th);
+  const bool smaller = w <= tw && h <= th && (w < tw || h < th);
+  if (!smaller || static_cast<long>(tw) * th < kLeastReducedTexels || !ScaledCopies::fits(w, h))
+    return nullptr;
+  SDL_Texture* copy = scaledCopy(renderer_, whole, w, h);
+  if (copy == nullptr) return nullptr;
+  bytes_ += bytesOf(copy);
+  bytes_ -= bytesOf(whole);
+  retire(whole);
+  textures_.erase(file);
+  shown_.emplace(file, Shown{copy, w, h});
+  return copy;
+}
+
+void ImageCache::retire(SDL_Texture* texture) {
+  if (texture != nullptr) retired_.push_back(texture);
+}
+
+void ImageCache::endFrame() {
+  for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);
+  retired_.clear();
 }
 
 }  // namespace eng

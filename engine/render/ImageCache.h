@@ -1,10 +1,20 @@
 #pragma once
 // The textures of image files for one SDL renderer: each file is decoded once, when it is
 // first drawn.
+//
+// On the software renderer a large picture shown smaller than its texels (a page stretched over
+// the output) is drawn from a copy scaled once to the size it shows. When it always shows at
+// that one size, the texels themselves are not needed again: the cache then keeps only that
+// copy, made exactly as the scaled copies are, so the pixels are the same and the whole texels
+// (twice the copy's bytes, or more) go. Shown at another size later, or asked for whole, the
+// file is decoded again and kept whole from then on.
 #include <SDL.h>
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace eng {
 
@@ -20,11 +30,35 @@ class ImageCache {
 
   // The file's texture, or nullptr when it cannot be read (logged once).
   SDL_Texture* texture(const std::string& file);
+  // The file's picture scaled to exactly w x h pixels, kept in place of its texels; nullptr when
+  // it is not kept so (small, not shown smaller, or shown at more than one size): then draw it
+  // from texture().
+  SDL_Texture* shownAt(const std::string& file, int w, int h);
+  // At the end of a frame: textures let go during it are destroyed now, when no command of the
+  // frame draws from them any more.
+  void endFrame();
+
+  // Bytes of the pictures kept (4 a pixel), whole or at their shown size.
+  std::size_t bytes() const { return bytes_; }
+
+  // The least texels a picture must have to be kept at its shown size.
+  static constexpr long kLeastReducedTexels = 1024L * 1024;
 
  private:
+  struct Shown {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+  };
+  void retire(SDL_Texture* texture);
+
   SDL_Renderer* renderer_;
   Resources& resources_;
   std::unordered_map<std::string, SDL_Texture*> textures_;
+  std::unordered_map<std::string, Shown> shown_;
+  std::unordered_set<std::string> keptWhole_;  // shown at two sizes, or asked for whole
+  std::vector<SDL_Texture*> retired_;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace eng

@@ -117,11 +117,23 @@ void drawText(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float
 
 void drawImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
   const auto& img = static_cast<const ImageObject&>(obj);
-  SDL_Texture* tex = ctx.images.texture(img.file());
-  if (tex == nullptr) return;
   const Point o = img.rectOrigin();
-  ctx.texturedQuad(tex, m, o.x, o.y, o.x + img.width(), o.y + img.height(), 0, 0, 1, 1,
-                   toSDL(img.fillColor, alpha));
+  const float x1 = o.x + img.width();
+  const float y1 = o.y + img.height();
+  const SDL_Color colour = toSDL(img.fillColor, alpha);
+  const bool untinted = colour.r == 255 && colour.g == 255 && colour.b == 255;
+  SDL_Texture* tex = nullptr;
+  if (ctx.software && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 &&
+      (untinted || !ctx.geometryOnly)) {
+    // Drawn as a plain copy (see texturedQuad): a large picture shown smaller comes from a copy
+    // of the size it lands on, which the cache keeps in place of its texels.
+    const SDL_Rect px = wholePixels({m.a * o.x + m.tx, m.d * o.y + m.ty, m.a * (x1 - o.x),
+                                     m.d * (y1 - o.y)});
+    tex = ctx.images.shownAt(img.file(), px.w, px.h);
+  }
+  if (tex == nullptr) tex = ctx.images.texture(img.file());
+  if (tex == nullptr) return;
+  ctx.texturedQuad(tex, m, o.x, o.y, x1, y1, 0, 0, 1, 1, colour);
 }
 
 // The frame is drawn from the sheet whose pixels suit its size on screen: a sheet with

@@ -79,6 +79,7 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   // What the still background shows needs no copies of its own until it is drawn again.
   ctx.scaled.keepOnly(ctx.list, base.count);
   ctx.finished.endFrame();
+  ctx.images.endFrame();
   // A text, a picture or an object shown from a copy of another size while it moved is drawn
   // sharp again in a frame after it rests.
   wantsSharpFrame_ =
@@ -111,6 +112,7 @@ long StageRenderer::steppedDraws() const { return ctx_->finished.steppedDraws();
 std::size_t StageRenderer::cachedCopyBytes() const {
   return ctx_->scaled.bytes() + ctx_->finished.bytes();
 }
+std::size_t StageRenderer::pictureBytes() const { return ctx_->images.bytes(); }
 long StageRenderer::fittedTriangleLists() const {
   return ctx_->list.fittedTriangleLists() + ctx_->finished.fittedTriangleLists();
 }

@@ -83,6 +83,8 @@ class StageRenderer {
   long steppedDraws() const;
   // Bytes of pixels the scaled and the finished copies hold now.
   std::size_t cachedCopyBytes() const;
+  // Bytes of pixels the pictures of image files hold now (see ImageCache.h).
+  std::size_t pictureBytes() const;
 
  private:
   std::unique_ptr<DrawContext> ctx_;

@@ -610,6 +610,66 @@ TEST_P(Render, ImageSizesAreReadFromTheHeader) {
   EXPECT_EQ(ImageObject::create(stage.get(), (dir / "a.jpg").string())->width(), 37);
 }
 
+// A picture of 1100 x 1000 texels whose every pixel differs from its neighbours, so that any
+// other scaling shows.
+void writeBusyPNG(const fs::path& file) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1100, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(y * 5),
+                           static_cast<Uint8>(x ^ y), 255);
+    }
+  }
+  ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(s);
+}
+
+TEST_P(Render, ALargePictureShownSmallerKeepsOnlyItsShownSizeWithTheSamePixels) {
+  writeBusyPNG(dir / "kept.png");
+  fs::copy_file(dir / "kept.png", dir / "whole.png");
+  constexpr std::size_t kWhole = 1100UL * 1000 * 4;
+  auto place = [&](const std::string& file, float x, float y, float w, float h) {
+    auto img = ImageObject::createSized(stage.get(), (dir / file).string(), w, h);
+    img->anchorX = img->anchorY = 0;
+    img->x = x;
+    img->y = y;
+    img->alpha = 0.7f;
+    return img;
+  };
+  // One file shown at one size, the same pixels shown at two sizes (drawn from scaled copies of
+  // its whole texels, as before).
+  auto kept = place("kept.png", 0, 0, 90, 80);
+  place("whole.png", 100, 0, 90, 80);
+  place("whole.png", 100, 100, 40, 30);
+  auto same = [&](int ax, int ay, int bx, int by, int w, int h, const char* what) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const RGBA a = at(ax + x, ay + y);
+        const RGBA b = at(bx + x, by + y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) {
+          ADD_FAILURE() << what << ": at (" << x << ", " << y << ") " << a << " against " << b;
+          return;
+        }
+      }
+    }
+  };
+  capture({1, 1, 1, 1});
+  capture({1, 1, 1, 1});  // the second frame draws the twice-shown file from its texels
+  same(0, 0, 100, 0, 90, 80, "kept at its shown size");
+  EXPECT_EQ(renderer.pictureBytes(), kWhole + 90UL * 80 * 4) << "kept.png's texels let go";
+
+  // Shown at a second size: decoded again, and drawn as the twice-shown file is.
+  kept->setWidth(40);
+  kept->setHeight(30);
+  capture({1, 1, 1, 1});
+  capture({1, 1, 1, 1});
+  same(0, 0, 100, 100, 40, 30, "whole again at another size");
+  EXPECT_EQ(renderer.pictureBytes(), 2 * kWhole);
+}
+
 TEST(ImageSheet, SharperCopyIsTheLeastDenseThatNeedsNoMagnifying) {
   auto own = ImageSheet::create("own.png", {});
   auto four = ImageSheet::create("four.png", {});
