@@ -18,6 +18,7 @@ constexpr int kStripWidth = 48;
 constexpr double kStripSaving = 0.3;
 // All finished copies together hold at most this many bytes.
 constexpr std::size_t kMaxBytes = 48UL * 1024 * 1024;
+constexpr std::size_t kKeptReadbackPixels = 64UL * 1024;
 // A copy drawn fewer times than this before its object changed was not worth making.
 constexpr int kShortLivedCopies = 4;
 // The most frames an object that keeps changing waits, unchanged, before it is kept again.
@@ -183,6 +184,9 @@ void FinishedCache::endFrame() {
   drewStepped_ = drawingStepped_;
   drawingStepped_ = false;
   ++frame_;
+  // The pixels read back for the frame's copies are copies of theirs: a small buffer is kept
+  // for the next frame, a large one (an object of half the output) goes rather than stay.
+  if (readback_.capacity() > kKeptReadbackPixels) std::vector<Uint32>().swap(readback_);
 }
 
 void FinishedCache::drop(Finished& f) {
