@@ -35,6 +35,10 @@ constexpr std::uint64_t kSteppedUnusedFrames = 120;
 // They are kept this many frames after the last frame that drew one, for a zoom that pauses
 // (a wheel turned again, a pinch held still) and goes on.
 constexpr std::uint64_t kSteppedLingerFrames = 30;
+// Pixels of copies at fixed scales made in one frame, beyond the first: the others are drawn
+// exact meanwhile and made in the frames that follow, so a zoom's first step does not make
+// them all at once.
+constexpr long kSteppedPixelsPerFrame = 512L * 1024;
 
 // Whether the object is drawn from triangles that a zoom would change at every notch: shapes,
 // lines and turned or flipped pictures. Unturned pictures are copies already, scaled as such,
@@ -183,6 +187,7 @@ void FinishedCache::endFrame() {
   });
   drewStepped_ = drawingStepped_;
   drawingStepped_ = false;
+  steppedPixelsMade_ = 0;
   ++frame_;
   // The pixels read back for the frame's copies are copies of theirs: a small buffer is kept
   // for the next frame, a large one (an object of half the output) goes rather than stay.
@@ -287,6 +292,11 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
       batch.discard();
       return false;
     }
+    const long pixels = static_cast<long>(w) * h;
+    if (steppedPixelsMade_ > 0 && steppedPixelsMade_ + pixels > kSteppedPixelsPerFrame) {
+      batch.discard();
+      return false;
+    }
     const auto fits = [&] {
       return steppedBytes_ + size <= kMaxSteppedBytes && bytes_ + steppedBytes_ + size <= kMaxBytes;
     };
@@ -318,6 +328,7 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     s.held = size;
     if (!s.strips.empty() && !keepStripsOnly(s)) s.strips.clear();
     steppedBytes_ += s.held;
+    steppedPixelsMade_ += pixels;
     ++steppedMade_;
   }
   batch.discard();

@@ -125,6 +125,7 @@ class FinishedCache {
   long steppedDraws_ = 0;
   std::uint64_t frame_ = 1;
   std::uint64_t lastStepped_ = 0;  // the last frame that drew a copy at a fixed scale
+  long steppedPixelsMade_ = 0;     // in this frame
   bool drawingStepped_ = false;
   bool drewStepped_ = false;
   int outputWidth_ = 4096;

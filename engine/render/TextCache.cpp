@@ -102,7 +102,13 @@ const TextCache::Entry& TextCache::prepare(const TextObject& text, float onScree
     dropEarlier(entry);
     rasterise(text, wanted, entry);
   } else if (wanted != entry.pixelSize) {
-    if (changing && entry.changingBefore && entry.texture != nullptr) {
+    const bool kept = std::any_of(entry.earlier.begin(), entry.earlier.end(),
+                                  [wanted](const Raster& r) { return r.pixelSize == wanted; });
+    if (kept) {
+      // A size it rested at earlier in the zoom: sharp at once, and nothing to scale.
+      rasterised = true;
+      resize(text, wanted, entry);
+    } else if (changing && entry.changingBefore && entry.texture != nullptr) {
       // In the middle of a zoom: the texture it has, scaled, until the size rests.
       settle_ = true;
     } else {
