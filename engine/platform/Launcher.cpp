@@ -171,6 +171,7 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     std::fprintf(stderr, "%s: %s\n", program.c_str(), window.error().c_str());
     return 1;
   }
+  if (prefetch) prefetch->rendererChosen(window.software());
   SdlServices services(settings);
   {
     Engine engine({opts.contentWidth, opts.contentHeight, &services});

@@ -47,6 +47,8 @@ class PlatformWindow {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   std::string rendererName() const;
+  // Whether it is SDL's software renderer.
+  bool software() const { return software_; }
   // The display's refresh rate in hertz; 0 when unknown.
   int refreshRate() const;
 

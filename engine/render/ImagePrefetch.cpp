@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/render/PictureTexture.h"
+
 namespace eng {
 
 SDL_Surface* decodeImageFile(const std::filesystem::path& file) {
@@ -22,10 +24,15 @@ ImagePrefetch::ImagePrefetch(const std::vector<std::filesystem::path>& files) {
         return 0;
       },
       "image prefetch", this);
-  if (thread_ == nullptr) run();  // no thread to be had: decode here, before anything waits
+  if (thread_ == nullptr) decodeAll();  // no thread to be had: decode here, before anything waits
 }
 
 ImagePrefetch::~ImagePrefetch() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (conversion_ == Conversion::undecided) conversion_ = Conversion::none;
+  }
+  done_.notify_all();
   if (thread_ != nullptr) SDL_WaitThread(thread_, nullptr);
   for (auto& [file, surface] : decoded_) {
     if (surface != nullptr) SDL_FreeSurface(surface);
@@ -33,6 +40,13 @@ ImagePrefetch::~ImagePrefetch() {
 }
 
 void ImagePrefetch::run() {
+  decodeAll();
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return conversion_ != Conversion::undecided; });
+  if (conversion_ == Conversion::toTextureFormats) convertUntaken(lock);
+}
+
+void ImagePrefetch::decodeAll() {
   for (const std::filesystem::path& file : files_) {
     SDL_Surface* surface = decodeImageFile(file);
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -42,12 +56,44 @@ void ImagePrefetch::run() {
   }
 }
 
+void ImagePrefetch::convertUntaken(std::unique_lock<std::mutex>& lock) {
+  for (const std::filesystem::path& file : files_) {
+    auto it = decoded_.find(file);
+    SDL_Surface* picture = it != decoded_.end() ? it->second : nullptr;
+    if (picture != nullptr && picture->format->format != pictureTextureFormat(picture)) {
+      lock.unlock();
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture, pictureTextureFormat(picture), 0);
+      lock.lock();
+      if (converted != nullptr) {
+        SDL_FreeSurface(picture);
+        decoded_[file] = converted;
+      }
+    }
+    ++converted_;
+    done_.notify_all();
+  }
+}
+
+void ImagePrefetch::rendererChosen(bool software) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (conversion_ != Conversion::undecided) return;
+    // Without a thread of its own nothing would convert them: the renderer does.
+    conversion_ = software || thread_ == nullptr ? Conversion::none : Conversion::toTextureFormats;
+  }
+  done_.notify_all();
+}
+
 SDL_Surface* ImagePrefetch::take(const std::filesystem::path& file) {
   auto wanted = std::find(files_.begin(), files_.end(), file);
   if (wanted == files_.end()) return nullptr;
   const auto position = static_cast<std::size_t>(wanted - files_.begin());
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return finished_ > position; });
+  // Once asked to convert, a picture is taken converted.
+  done_.wait(lock, [&] {
+    return finished_ > position &&
+           (conversion_ != Conversion::toTextureFormats || converted_ > position);
+  });
   auto it = decoded_.find(file);
   if (it == decoded_.end()) return nullptr;
   SDL_Surface* surface = it->second;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +60,38 @@ TEST(ImagePrefetch, EachPictureIsTakenOnce) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->format->Amask, 0u);
   SDL_FreeSurface(a);
+}
+
+TEST(ImagePrefetch, ForOtherRenderersThanTheSoftwareOneThePicturesAreConvertedAhead) {
+  struct Case {
+    bool software;
+    Uint32 withAlpha;
+    Uint32 without;
+  };
+  for (const Case& c : {Case{true, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24},
+                        Case{false, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}}) {
+    Folder dir;
+    writeRGB(dir.path / "a.png");
+    writeRGB(dir.path / "b.png", true);
+    ImagePrefetch prefetch({dir.path / "a.png", dir.path / "b.png"});
+    prefetch.rendererChosen(c.software);
+    SDL_Surface* b = prefetch.take(dir.path / "b.png");
+    SDL_Surface* a = prefetch.take(dir.path / "a.png");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->format->format, c.withAlpha) << "software " << c.software;
+    EXPECT_EQ(a->format->format, c.without) << "software " << c.software;
+    const auto* row =
+        reinterpret_cast<const Uint8*>(b->pixels) + static_cast<std::ptrdiff_t>(b->pitch);
+    Uint32 red = 0;
+    std::memcpy(&red, row + 2 * 4, sizeof red);
+    SDL_Color px{};
+    SDL_GetRGBA(red, b->format, &px.r, &px.g, &px.b, &px.a);
+    EXPECT_EQ(px.r, 250) << "software " << c.software;
+    EXPECT_EQ(px.a, 128) << "software " << c.software;
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+  }
 }
 
 TEST(ImagePrefetch, WhatIsNotTakenIsFreedAtTheEnd) {
