@@ -9,6 +9,16 @@
 #include <malloc.h>
 #endif
 
+// AddressSanitizer replaces the C library's allocator, so glibc's own counts see none of the
+// blocks: the test then has nothing to look at.
+#if defined(__SANITIZE_ADDRESS__)
+#define PENNYRISE_ALLOCATOR_REPLACED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PENNYRISE_ALLOCATOR_REPLACED 1
+#endif
+#endif
+
 namespace eng {
 namespace {
 
@@ -20,6 +30,9 @@ void* touched(std::size_t bytes) {
 }
 
 TEST(MemoryReturn, ABlockFreedDoesNotKeepTheNextLargeOneInTheHeap) {
+#if defined(PENNYRISE_ALLOCATOR_REPLACED)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
   returnLargeBlocksPromptly();
   // Left to itself, glibc raises its threshold for mapping a block of its own to the size of
   // the mapped block just freed (16 MiB here), and a block of 8 MiB then stays in the heap.
