@@ -17,35 +17,6 @@ std::size_t bytesOf(SDL_Texture* texture) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
-// The picture scaled into a new w x h texture, as ScaledCopies makes its copies: in the source's
-// format (RGB888 stays without alpha), texels copied as they are, scaled by the source's mode.
-SDL_Texture* scaledCopy(SDL_Renderer* renderer, SDL_Texture* source, int w, int h) {
-  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
-  if (format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (copy == nullptr) return nullptr;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
-  if (ok) {
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(source, &mode);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    ok = SDL_RenderCopy(renderer, source, nullptr, nullptr) == 0;
-    SDL_SetTextureBlendMode(source, mode);
-  }
-  SDL_SetRenderTarget(renderer, previous);
-  if (!ok) {
-    SDL_DestroyTexture(copy);
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
-  return copy;
-}
-
 }  // namespace
 
 ImageCache::~ImageCache() {
@@ -99,7 +70,7 @@ SDL_Texture* ImageCache::shownAt(const std::string& file, int w, int h) {
   const bool smaller = w <= tw && h <= th && (w < tw || h < th);
   if (!smaller || static_cast<long>(tw) * th < kLeastReducedTexels || !ScaledCopies::fits(w, h))
     return nullptr;
-  SDL_Texture* copy = scaledCopy(renderer_, whole, w, h);
+  SDL_Texture* copy = exactScaledCopy(renderer_, whole, nullptr, w, h);
   if (copy == nullptr) return nullptr;
   bytes_ += bytesOf(copy);
   bytes_ -= bytesOf(whole);

@@ -106,6 +106,38 @@ void ScaledCopies::plan(DrawCommand& cmd) {
   }
 }
 
+// In the source's format: a copy of an image without alpha keeps the fast way of blending.
+SDL_Texture* exactScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* src,
+                             int w, int h) {
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+  if (format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (copy == nullptr) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
+  if (ok) {
+    // Texels as they are, alpha included: blending onto the empty copy would premultiply them.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    ok = SDL_RenderCopy(renderer, source, src, nullptr) == 0;
+    SDL_SetTextureBlendMode(source, mode);
+  }
+  SDL_SetRenderTarget(renderer, previous);
+  if (!ok) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  // A copy drawn at another size again (a stepped one) is scaled by its nearest texel, in one
+  // pass.
+  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+  return copy;
+}
+
 SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, bool& made) {
   made = false;
   const Key key = keyOf(cmd);
@@ -129,33 +161,9 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
     });
     if (bytes_ + size > kMaxBytes) return nullptr;
   }
-  // In the source's format: a copy of an image without alpha keeps the fast way of blending.
-  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_QueryTexture(cmd.texture, &format, nullptr, nullptr, nullptr);
-  if (format != SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* copy = exactScaledCopy(renderer, cmd.texture, &cmd.src, w, h);
   if (copy == nullptr) return nullptr;
   made = true;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
-  if (ok) {
-    // Texels as they are, alpha included: blending onto the empty copy would premultiply them.
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(cmd.texture, &mode);
-    SDL_SetTextureBlendMode(cmd.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(cmd.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(cmd.texture, 255);
-    ok = SDL_RenderCopy(renderer, cmd.texture, &cmd.src, nullptr) == 0;
-    SDL_SetTextureBlendMode(cmd.texture, mode);
-  }
-  SDL_SetRenderTarget(renderer, previous);
-  if (!ok) {
-    SDL_DestroyTexture(copy);
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  // A stepped copy is scaled again as it is drawn: by its nearest texel, in one pass.
-  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
   entries_.emplace(key, Entry{copy, true});
   bytes_ += size;
   ++made_;

@@ -22,6 +22,12 @@ namespace eng {
 struct DrawCommand;
 class DrawList;
 
+// src of source (all of it for nullptr) scaled into a new w x h target texture, texels copied as
+// they are, in the source's format (RGB888 stays without alpha); drawn scaled again by its nearest
+// texel. Null when SDL cannot make or fill it.
+SDL_Texture* exactScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* src,
+                             int w, int h);
+
 class ScaledCopies {
  public:
   ScaledCopies() = default;
