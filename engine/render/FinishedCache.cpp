@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/DrawContext.h"
+#include "engine/render/ScaleSteps.h"
 #include "engine/render/SoftwareTriangles.h"
 
 namespace eng {
@@ -23,11 +24,9 @@ constexpr std::size_t kKeptReadbackPixels = 64UL * 1024;
 constexpr int kShortLivedCopies = 4;
 // The most frames an object that keeps changing waits, unchanged, before it is kept again.
 constexpr int kMostPatience = 32;
-// Fixed scales per octave of the copies an object is drawn from while its size keeps changing.
-constexpr float kStepsPerOctave = 4;
 // Frames an object's size must rest before it is drawn exact again; an object that changed
 // size within as many frames before is drawn from a copy at a fixed scale.
-constexpr std::uint64_t kRestFrames = 3;
+constexpr std::uint64_t kRestFrames = kSizeRestFrames;
 // Copies at fixed scales count in kMaxBytes too, and together hold at most this many bytes; over
 // it, those the frame has not drawn go first. Those no frame has drawn for this long go anyway.
 constexpr std::size_t kMaxSteppedBytes = 24UL * 1024 * 1024;
@@ -253,9 +252,8 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
                                 float alpha) {
   const float scale = linearScale(m);
   if (!(scale > 0) || !std::isfinite(scale)) return false;
-  // The slack keeps a scale that is a step already (up to rounding) on that step.
-  const int step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerOctave - 1e-3f));
-  const float k = std::exp2(static_cast<float>(step) / kStepsPerOctave) / scale;
+  const int step = scaleStepAtOrAbove(scale);
+  const float k = static_cast<float>(scaleOfStep(step)) / scale;
   const Affine atStep{m.a * k, m.b * k, m.c * k, m.d * k, m.tx * k, m.ty * k};
   TriangleBatch& batch = ctx.batch;
   ctx.geometryOnly = true;

@@ -92,7 +92,7 @@ class FinishedCache {
   };
   struct StepKey {
     const DisplayObject* object;
-    int step;  // the scale is 2^(step / kStepsPerOctave)
+    int step;  // its scale is scaleOfStep(step)
     bool operator==(const StepKey&) const = default;
   };
   struct StepKeyHash {

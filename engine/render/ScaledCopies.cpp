@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/ScaleSteps.h"
 
 namespace eng {
 
@@ -11,7 +12,6 @@ namespace {
 constexpr int kMaxSide = 4096;
 constexpr long kMaxPixels = 4L * 1024 * 1024;          // 16 MiB a copy
 constexpr std::size_t kMaxBytes = 64UL * 1024 * 1024;  // all copies together
-constexpr double kStepsPerOctave = 4;
 // A picture magnified while it moves is drawn from a copy of its own texels once a step copy
 // would be larger than this: a zoom into a large picture then makes no copy at every step.
 constexpr long kMostMagnifiedStepPixels = 512L * 1024;
@@ -36,9 +36,7 @@ bool ScaledCopies::fits(int w, int h) {
 int ScaledCopies::stepSize(int texels, int wanted) {
   if (texels <= 0 || wanted <= 0) return wanted;
   const double ratio = static_cast<double>(wanted) / texels;
-  // The small slack keeps a ratio that is a step already (up to rounding) on that step.
-  const double step = std::ceil(std::log2(ratio) * kStepsPerOctave - 1e-6) / kStepsPerOctave;
-  const double size = std::ceil(texels * std::exp2(step) - 1e-6);
+  const double size = std::ceil(texels * scaleOfStep(scaleStepAtOrAbove(ratio)) - 1e-6);
   if (!(size < kMaxSide + 1.0)) return kMaxSide + 1;  // too large to keep either way
   return std::max(wanted, static_cast<int>(size));
 }

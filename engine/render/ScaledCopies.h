@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/render/ScaleSteps.h"
+
 namespace eng {
 
 struct DrawCommand;
@@ -61,7 +63,7 @@ class ScaledCopies {
 
   // Frames a picture's size must stay the same before it is drawn from a copy of its own size
   // again; a picture that moved within as many frames draws a new size stepped.
-  static constexpr unsigned kRestFrames = 3;
+  static constexpr unsigned kRestFrames = kSizeRestFrames;
 
  private:
   struct Key {
