@@ -51,14 +51,20 @@ double msPerFrame(eng::StageRenderer& r, const eng::Group& stage, int frames) {
   return bench::msPerFrame(r, stage, frames, kWidth, kHeight);
 }
 
-void BM_DiagramPinch(benchmark::State& state) {
-  app::testing::fullApp full(phone());
+// The whole diagram with its labels at year 10, the zoom's sensor on.
+void showWholeDiagram(app::testing::fullApp& full) {
   app::appContext& ctx = full.ctx();
   app::visualManagerModule& diagram = *ctx.visualManager;
   diagram.showEverything(true);
   diagram.toggleLabels(true);
   diagram.updateVisual("10");
   ctx.zoomModule->toggleSensor(true);
+}
+
+void BM_DiagramPinch(benchmark::State& state) {
+  app::testing::fullApp full(phone());
+  showWholeDiagram(full);
+  const app::visualManagerModule& diagram = *full.ctx().visualManager;
   full.engine().input().setMultitouch(true);
   full.app().advance(600);
 
@@ -168,12 +174,7 @@ void BM_WheelZoom(benchmark::State& state) {
   desktop.width = kWidth;
   desktop.height = kHeight;
   app::testing::fullApp full(desktop);
-  app::appContext& ctx = full.ctx();
-  app::visualManagerModule& diagram = *ctx.visualManager;
-  diagram.showEverything(true);
-  diagram.toggleLabels(true);
-  diagram.updateVisual("10");
-  ctx.zoomModule->toggleSensor(true);
+  showWholeDiagram(full);
   full.app().advance(600);
 
   eng::HeadlessCanvas canvas(kWidth, kHeight);
