@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "engine/base/EscapedText.h"
 #include "engine/base/Log.h"
 #include "engine/base/StandardStreams.h"
-#include "engine/platform/ComposeCache.h"
 #include "engine/platform/DisplayCheck.h"
 #include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
@@ -22,6 +22,7 @@
 #include "engine/platform/PlatformLoop.h"
 #include "engine/platform/PlatformWindow.h"
 #include "engine/platform/SdlServices.h"
+#include "engine/platform/VideoStartEnvironment.h"
 #include "engine/platform/WindowIcon.h"
 #include "engine/render/ImagePrefetch.h"
 
@@ -109,18 +110,11 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     std::fprintf(stderr, "%s: %s\n", program.c_str(), kNoDisplayMessage);
     return 2;
   }
-  // Before the prefetch thread starts: it sets an environment variable.
-  keepComposeCache(env, identity.folder);
-  const fs::path resources =
-      findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
-  std::shared_ptr<ImagePrefetch> prefetch;
-  if (identity.firstImages) {
-    std::vector<fs::path> files;
-    for (const std::string& file : identity.firstImages(opts.contentWidth, opts.contentHeight))
-      files.push_back(resources / file);
-    prefetch = std::make_shared<ImagePrefetch>(std::move(files));
-  }
   VideoSubsystem video;
+  // SDL's video starts before any other thread of the app's: the environment it sees is changed
+  // for the start and put back after it (VideoStartEnvironment.h), which is safe only while no
+  // other thread reads the environment.
+  std::optional<ScopedEnvironment> videoStartEnvironment(std::in_place, videoStartSettings(env));
   if (environmentChoosesVideoDriver(env)) {
     if (!video.start()) {
       std::fprintf(stderr, "%s: could not start SDL video: %s\n", program.c_str(), SDL_GetError());
@@ -147,6 +141,18 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
                    escapedForDisplay(opening.reason).c_str());
       return 2;
     }
+  }
+  videoStartEnvironment.reset();
+  const fs::path resources =
+      findResourceDir(binaryDir(argc > 0 ? argv[0] : nullptr), identity.folder);
+  // The first pictures are decoded on a thread of their own while the window opens and the app
+  // builds its first screen.
+  std::shared_ptr<ImagePrefetch> prefetch;
+  if (identity.firstImages) {
+    std::vector<fs::path> files;
+    for (const std::string& file : identity.firstImages(opts.contentWidth, opts.contentHeight))
+      files.push_back(resources / file);
+    prefetch = std::make_shared<ImagePrefetch>(std::move(files));
   }
   SdlServicesSettings settings;
   settings.environment = opts.phone ? "simulator" : "device";

@@ -1,6 +1,6 @@
 // Window-free parts of the desktop platform: options, address checks and the opener, folders,
-// the compose table's cache, letterbox, event translation, the capture file, the window icon and
-// the refusal to start without a display.
+// the video start's environment, letterbox, event translation, the capture file, the window icon
+// and the refusal to start without a display.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include <map>
 
 #include "engine/base/Log.h"
-#include "engine/platform/ComposeCache.h"
 #include "engine/platform/DisplayCheck.h"
 #include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
@@ -25,6 +24,7 @@
 #include "engine/platform/Letterbox.h"
 #include "engine/platform/SdlServices.h"
 #include "engine/platform/SystemOpener.h"
+#include "engine/platform/VideoStartEnvironment.h"
 #include "engine/platform/WindowIcon.h"
 #include "engine/testing/TempDir.h"
 #include "tests/engine_window/Spawn.h"
@@ -238,49 +238,58 @@ TEST(Folders, ResourcesBesideTheBinaryOrInstalled) {
             root.path() / "bare/bin/resources");
 }
 
-TEST(ComposeCache, TheAppKeepsOneUnlessTheUserDoes) {
-  eng::TempDir withOwn;
-  fs::create_directories(withOwn.path() / ".compose-cache");
-  const std::string own = withOwn.path().string();
+// libdbus's own lookup of a session bus, in its order: the address, the user bus socket, and
+// dbus-launch to start one. Only where all three are missing does SDL's start skip the bus.
+TEST(VideoStartEnvironment, TheSessionBusIsSkippedOnlyWhereNoneCanBeFound) {
+  if (::access("/usr/bin/dbus-launch", X_OK) == 0) {
+    GTEST_SKIP() << "dbus-launch is installed here: a bus can always be started";
+  }
+  eng::TempDir runtime;
+  fs::create_directories(runtime.path() / "bus");  // libdbus judges what it finds there
+  eng::TempDir emptyRuntime;
+  eng::TempDir launcher;
+  const fs::path program = launcher.path() / "dbus-launch";
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(program, fs::perms::owner_all);
+  eng::TempDir notRunnable;
+  std::ofstream(notRunnable.path() / "dbus-launch") << "not a program\n";
+  fs::permissions(notRunnable.path() / "dbus-launch", fs::perms::owner_read);
+  const std::string nowhere = emptyRuntime.path().string();
   struct Case {
+    const char* what;
     std::map<std::string, std::string> env;
-    std::optional<fs::path> expected;
+    bool findable;
   };
   const Case cases[] = {
-      {{{"HOME", "/home/u"}}, fs::path("/home/u/.cache/app/compose")},
-      {{{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "/cache"}}, fs::path("/cache/app/compose")},
-      {{{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "relative"}},
-       fs::path("/home/u/.cache/app/compose")},
-      {{{"HOME", "/home/u"}, {"XCOMPOSECACHE", "/mine"}}, std::nullopt},
-      {{{"HOME", own}}, std::nullopt},  // ~/.compose-cache, which libX11 uses itself
+      {"an address", {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/x"}, {"PATH", nowhere}}, true},
+      {"an empty address", {{"DBUS_SESSION_BUS_ADDRESS", ""}, {"PATH", nowhere}}, true},
+      {"the user bus", {{"XDG_RUNTIME_DIR", runtime.path().string()}, {"PATH", nowhere}}, true},
+      {"dbus-launch on PATH", {{"PATH", nowhere + ":" + launcher.path().string()}}, true},
+      {"nothing", {{"XDG_RUNTIME_DIR", nowhere}, {"PATH", nowhere}}, false},
+      {"a dbus-launch that cannot run", {{"PATH", notRunnable.path().string()}}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(eng::composeCacheFolder(envOf(c.env), "app"), c.expected)
-        << (c.expected ? c.expected->string() : "none");
+    const eng::EnvLookup env = envOf(c.env);
+    EXPECT_EQ(eng::sessionBusFindable(env), c.findable) << c.what;
+    const std::vector<eng::EnvSetting> settings = eng::videoStartSettings(env);
+    ASSERT_FALSE(settings.empty()) << c.what;
+    EXPECT_EQ(settings[0].name, "XCOMPOSEFILE") << c.what;  // the empty table in every case
+    EXPECT_EQ(settings.size(), c.findable ? 1u : 2u) << c.what;
   }
 }
 
-TEST(ComposeCache, TheFolderIsTheUsersAloneAndNamedForLibX11) {
-  const char* before = std::getenv("XCOMPOSECACHE");
-  const std::optional<std::string> saved =
-      before ? std::optional<std::string>(before) : std::nullopt;
-  ::unsetenv("XCOMPOSECACHE");
-  eng::TempDir home;
-  eng::keepComposeCache(envOf({{"HOME", home.path().string()}}), "app");
-  const fs::path folder = home.path() / ".cache/app/compose";
-  struct stat st {};
-  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ASSERT_NE(std::getenv("XCOMPOSECACHE"), nullptr);
-  EXPECT_EQ(fs::path(std::getenv("XCOMPOSECACHE")), folder);
-  // A folder others may write to is one libX11 would not use: it is not named.
-  ::unsetenv("XCOMPOSECACHE");
-  eng::TempDir shared;
-  fs::create_directories(shared.path() / ".cache/app/compose");
-  fs::permissions(shared.path() / ".cache/app/compose", fs::perms::all);
-  eng::keepComposeCache(envOf({{"HOME", shared.path().string()}}), "app");
-  EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
-  if (saved) ::setenv("XCOMPOSECACHE", saved->c_str(), 1);
+TEST(VideoStartEnvironment, WhatWasSetForTheStartIsPutBackAfter) {
+  const char* names[] = {"PENNYRISE_TEST_KEPT", "PENNYRISE_TEST_ABSENT"};
+  ::setenv(names[0], "mine", 1);
+  ::unsetenv(names[1]);
+  {
+    eng::ScopedEnvironment scoped({{names[0], "start"}, {names[1], "start"}, {names[0], "again"}});
+    EXPECT_STREQ(std::getenv(names[0]), "again");
+    EXPECT_STREQ(std::getenv(names[1]), "start");
+  }
+  EXPECT_STREQ(std::getenv(names[0]), "mine");
+  EXPECT_EQ(std::getenv(names[1]), nullptr);
+  ::unsetenv(names[0]);
 }
 
 TEST(Letterbox, FitsUniformlyCentredWithBars) {
