@@ -9,8 +9,9 @@
 // goal 0) and rasters_at_rest (rasterised once the fingers have lifted, over the next frames; goal:
 // each text once); scaled_per_step and finished_per_step (scaled and finished copies made per
 // moving step), stepped_draws_per_step and stepped_per_step (objects drawn from a copy at a fixed
-// scale in place of their triangles, and such copies made, per moving step) and copies_MiB_max
-// (the most those caches held).
+// scale in place of their triangles, and such copies made, per moving step), in_place_per_step
+// (copies drawn stepped that were written into the output in place instead of by SDL's scaled
+// blend) and copies_MiB_max (the most those caches held).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,6 +100,7 @@ void BM_DiagramPinch(benchmark::State& state) {
   const long finished0 = renderer.finishedCopiesMade();
   const long stepped0 = renderer.steppedCopiesMade();
   const long steppedDraws0 = renderer.steppedDraws();
+  const long inPlace0 = renderer.copiesBlendedInPlace();
   std::size_t copyBytesMax = 0;
   for (auto _ : state) {
     const auto s0 = std::chrono::steady_clock::now();
@@ -152,6 +154,8 @@ void BM_DiagramPinch(benchmark::State& state) {
       static_cast<double>(steppedDraws) / static_cast<double>(steps);
   state.counters["stepped_per_step"] =
       static_cast<double>(steppedMade) / static_cast<double>(steps);
+  state.counters["in_place_per_step"] =
+      static_cast<double>(renderer.copiesBlendedInPlace() - inPlace0) / static_cast<double>(steps);
   state.counters["copies_MiB_max"] = static_cast<double>(copyBytesMax) / (1 << 20);
 }
 BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillisecond);
@@ -166,7 +170,8 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 // redraws, its texts sharp), and per notch: rasters_per_notch (texts rasterised,
 // sharp at every pause), stepped_draws_per_notch and stepped_per_notch (objects drawn from a
 // copy at a fixed scale in place of their triangles, and such copies made), scaled_per_notch
-// (scaled copies of pictures made); copies_MiB_max (the most the copy caches held).
+// (scaled copies of pictures made), in_place_per_notch (copies drawn stepped that were written
+// into the output in place); copies_MiB_max (the most the copy caches held).
 constexpr long kNotchesPerLeg = 20;
 
 void BM_WheelZoom(benchmark::State& state) {
@@ -194,6 +199,7 @@ void BM_WheelZoom(benchmark::State& state) {
   const long stepped0 = renderer.steppedCopiesMade();
   const long steppedDraws0 = renderer.steppedDraws();
   const long scaled0 = renderer.scaledCopiesMade();
+  const long inPlace0 = renderer.copiesBlendedInPlace();
   for (auto _ : state) {
     const bool in = (notches / kNotchesPerLeg) % 2 == 0;
     ++notches;
@@ -222,6 +228,7 @@ void BM_WheelZoom(benchmark::State& state) {
   state.counters["stepped_draws_per_notch"] = perNotch(renderer.steppedDraws() - steppedDraws0);
   state.counters["stepped_per_notch"] = perNotch(renderer.steppedCopiesMade() - stepped0);
   state.counters["scaled_per_notch"] = perNotch(renderer.scaledCopiesMade() - scaled0);
+  state.counters["in_place_per_notch"] = perNotch(renderer.copiesBlendedInPlace() - inPlace0);
   state.counters["copies_MiB_max"] = static_cast<double>(copyBytesMax) / (1 << 20);
 }
 BENCHMARK(BM_WheelZoom)->Iterations(6 * kNotchesPerLeg)->Unit(benchmark::kMillisecond);

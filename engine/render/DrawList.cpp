@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/ScaledBlend.h"
 #include "engine/render/ScaledCopies.h"
+#include "engine/render/SoftwareOutput.h"
 #include "engine/render/SoftwareTriangles.h"
 #include "engine/render/TextureSerial.h"
 
@@ -63,6 +65,27 @@ bool cutToOutput(SDL_Rect& from, SDL_Rect& to, int width, int height) {
           std::max(1, x1 - x0), std::max(1, y1 - y0)};
   to = shown;
   return true;
+}
+
+// A copy drawn stepped, scaled as it is drawn, written straight into the output (see
+// ScaledBlend.h). False when its texture's pixels cannot be read in place: SDL draws it then.
+bool blendInPlace(SDL_Renderer* renderer, SDL_Surface* out, SDL_Texture* texture,
+                  const SDL_Rect& from, const SDL_Rect& to, const std::optional<SDL_Rect>& clip,
+                  SDL_Color mod) {
+  Uint32 format = 0;
+  int access = 0;
+  if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING) {
+    return false;
+  }
+  SDL_RenderFlush(renderer);  // what the list drew before lies beneath it
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  const SDL_Rect area = clip ? *clip : SDL_Rect{0, 0, out->w, out->h};
+  const bool drawn = blendScaledNearest(pixels, pitch, from, out, to, area, mod);
+  SDL_UnlockTexture(texture);
+  return drawn;
 }
 
 }  // namespace
@@ -313,6 +336,8 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
   };
   SDL_RenderSetClipRect(renderer, nullptr);
   if (region != nullptr) useClip(*region);
+  // Stepped copies are written into it in place where it can be reached.
+  SDL_Surface* out = software_ ? softwareOutput(renderer, width_, height_) : nullptr;
   if (base.texture != nullptr) {
     // Pixel for pixel, so the region's part is just what it was.
     SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
@@ -402,7 +427,13 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
     }
     SDL_Rect from = src != nullptr ? *src : SDL_Rect{0, 0, cmd.copyW, cmd.copyH};
     SDL_Rect to = cmd.dstPx;
-    if ((from.w != to.w || from.h != to.h) && !cutToOutput(from, to, width_, height_)) continue;
+    const bool resized = from.w != to.w || from.h != to.h;
+    if (resized && cmd.stepped && out != nullptr &&
+        blendInPlace(renderer, out, texture, from, to, want, cmd.mod)) {
+      ++blendedInPlace_;
+      continue;
+    }
+    if (resized && !cutToOutput(from, to, width_, height_)) continue;
     useClip(want);
     SDL_SetTextureColorMod(texture, cmd.mod.r, cmd.mod.g, cmd.mod.b);
     SDL_SetTextureAlphaMod(texture, cmd.mod.a);

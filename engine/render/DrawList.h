@@ -98,6 +98,9 @@ class DrawList {
   const std::vector<DrawCommand>& commands() const { return commands_; }
   // How many triangle lists were cut or split for the software rasteriser, over all frames.
   long fittedTriangleLists() const { return fitted_; }
+  // How many stepped copies were written into the output in place (see ScaledBlend.h), over
+  // all replays.
+  long copiesBlendedInPlace() const { return blendedInPlace_; }
   int outputWidth() const { return width_; }
   int outputHeight() const { return height_; }
 
@@ -124,6 +127,7 @@ class DrawList {
   std::vector<SDL_Vertex> fitVertices_;  // scratch for triangles being fitted
   std::vector<int> fitIndices_;
   long fitted_ = 0;
+  mutable long blendedInPlace_ = 0;
 };
 
 }  // namespace eng

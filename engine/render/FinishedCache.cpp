@@ -144,8 +144,8 @@ void FinishedCache::dropStepped(Finished& f) {
 bool FinishedCache::keepStripsOnly(Finished& f) {
   std::size_t held = 0;
   for (const SDL_Rect& r : f.strips) {
-    SDL_Texture* piece =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    SDL_Texture* piece = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
     if (piece == nullptr) {
       for (SDL_Texture* made : f.pieces) SDL_DestroyTexture(made);
       f.pieces.clear();
@@ -317,7 +317,7 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     }
     s.fracX = xMin - x0;
     s.fracY = yMin - y0;
-    if (!rasterise(s, w, h)) {
+    if (!rasterise(s, w, h, SDL_TEXTUREACCESS_STREAMING)) {
       batch.discard();
       return false;
     }
@@ -356,7 +356,11 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   {
     Finished& f = entries_[&obj];
     const bool sameOwner = f.owner.lock().get() == &obj;
-    if (keepsChangingSize(f, sameOwner, obj, m) && drawStepped(ctx, obj, m, alpha)) return;
+    if (keepsChangingSize(f, sameOwner, obj, m) && drawStepped(ctx, obj, m, alpha)) {
+      // Its finished copy shows a size it has left: it would only be kept through the zoom.
+      drop(f);
+      return;
+    }
   }
   ctx.geometryOnly = true;
   ctx.copyAlpha = alpha;
@@ -467,7 +471,7 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   return true;
 }
 
-bool FinishedCache::rasterise(Finished& f, int w, int h) {
+bool FinishedCache::rasterise(Finished& f, int w, int h, SDL_TextureAccess access) {
   if (w <= 0 || h <= 0) return false;
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -520,8 +524,7 @@ bool FinishedCache::rasterise(Finished& f, int w, int h) {
   f.w = w;
   f.h = h;
   findStrips(f);
-  f.texture =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  f.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
   if (f.texture == nullptr) return false;
   SDL_UpdateTexture(f.texture, nullptr, readback_.data(), w * 4);
   SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);

@@ -103,8 +103,9 @@ class FinishedCache {
   template <typename Pred>
   void dropSteppedWhere(Pred pred);
   bool build(Finished& f, int w, int h);
-  // Draws the remembered triangles into f's texture of w x h pixels.
-  bool rasterise(Finished& f, int w, int h);
+  // Draws the remembered triangles into f's texture of w x h pixels; a copy drawn scaled again
+  // is made streaming, so its pixels can be read in place (see ScaledBlend.h).
+  bool rasterise(Finished& f, int w, int h, SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC);
   bool keepStripsOnly(Finished& f);
   void findStrips(Finished& f) const;
   // Notes the object's size on screen in this frame; true when it is drawn stepped.

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/render/SoftwareOutput.h"
+
 namespace eng {
 
 HeadlessCanvas::HeadlessCanvas(int pixelWidth, int pixelHeight)
@@ -13,11 +15,17 @@ HeadlessCanvas::HeadlessCanvas(int pixelWidth, int pixelHeight)
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_ == nullptr) return;
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
-  if (renderer_ != nullptr) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (renderer_ != nullptr) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    registerSoftwareOutput(renderer_, surface_);
+  }
 }
 
 HeadlessCanvas::~HeadlessCanvas() {
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (renderer_ != nullptr) {
+    unregisterSoftwareOutput(renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 

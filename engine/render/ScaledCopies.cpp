@@ -136,6 +136,37 @@ SDL_Texture* exactScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const 
   return copy;
 }
 
+SDL_Texture* readableScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* src,
+                                int w, int h) {
+  SDL_Texture* made = exactScaledCopy(renderer, source, src, w, h);
+  Uint32 format = 0;
+  if (made == nullptr || SDL_QueryTexture(made, &format, nullptr, nullptr, nullptr) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888) {
+    return made;
+  }
+  SDL_Texture* readable =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (readable == nullptr) return made;
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  bool ok = SDL_LockTexture(readable, nullptr, &pixels, &pitch) == 0;
+  if (ok) {
+    ok = SDL_SetRenderTarget(renderer, made) == 0 &&
+         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(readable);
+  }
+  SDL_SetRenderTarget(renderer, previous);
+  if (!ok) {
+    SDL_DestroyTexture(readable);
+    return made;
+  }
+  SDL_DestroyTexture(made);
+  SDL_SetTextureBlendMode(readable, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(readable, SDL_ScaleModeNearest);
+  return readable;
+}
+
 SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, bool& made) {
   made = false;
   const Key key = keyOf(cmd);
@@ -159,7 +190,8 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
     });
     if (bytes_ + size > kMaxBytes) return nullptr;
   }
-  SDL_Texture* copy = exactScaledCopy(renderer, cmd.texture, &cmd.src, w, h);
+  SDL_Texture* copy = cmd.stepped ? readableScaledCopy(renderer, cmd.texture, &cmd.src, w, h)
+                                  : exactScaledCopy(renderer, cmd.texture, &cmd.src, w, h);
   if (copy == nullptr) return nullptr;
   made = true;
   entries_.emplace(key, Entry{copy, true});

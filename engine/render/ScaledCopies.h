@@ -30,6 +30,11 @@ class DrawList;
 SDL_Texture* exactScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* src,
                              int w, int h);
 
+// The same in a texture whose pixels can be read in place (a streaming one) when it has alpha,
+// for a copy that is drawn scaled again (see ScaledBlend.h).
+SDL_Texture* readableScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* src,
+                                int w, int h);
+
 class ScaledCopies {
  public:
   ScaledCopies() = default;

@@ -109,6 +109,7 @@ long StageRenderer::finishedCopiesMade() const { return ctx_->finished.copiesMad
 long StageRenderer::scaledCopiesMade() const { return ctx_->scaled.copiesMade(); }
 long StageRenderer::steppedCopiesMade() const { return ctx_->finished.steppedCopiesMade(); }
 long StageRenderer::steppedDraws() const { return ctx_->finished.steppedDraws(); }
+long StageRenderer::copiesBlendedInPlace() const { return ctx_->list.copiesBlendedInPlace(); }
 std::size_t StageRenderer::cachedCopyBytes() const {
   return ctx_->scaled.bytes() + ctx_->finished.bytes();
 }

@@ -81,6 +81,9 @@ class StageRenderer {
   // an object took one instead of its triangles (see FinishedCache.h).
   long steppedCopiesMade() const;
   long steppedDraws() const;
+  // How many of the copies drawn stepped were written into the output in place, by their
+  // nearest texel, rather than by SDL (see ScaledBlend.h).
+  long copiesBlendedInPlace() const;
   // Bytes of pixels the scaled and the finished copies hold now.
   std::size_t cachedCopyBytes() const;
   // Bytes of pixels the pictures of image files hold now (see ImageCache.h).
