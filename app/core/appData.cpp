@@ -7,7 +7,10 @@
 
 #include <fcntl.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/appDataKeys.h"
+#include "app/core/jsonFileRead.h"
 #include "engine/base/Log.h"
 
 namespace app {
@@ -48,11 +51,12 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 
 }  // namespace
 
-appDataModule::appDataModule(dataModule& data) : data_(data) {
+appDataModule::appDataModule(dataModule& data)
+    : data_(data), table_(std::make_unique<nlohmann::json>()) {
   data_.removeLeftoverTemporaries();
   jsonFileRead stored = data_.loadJSONData(kFileName, kLimits);
   if (stored.result == jsonFileRead::outcome::read && stored.json->is_object()) {
-    table_ = std::move(*stored.json);
+    *table_ = std::move(*stored.json);
     dropValuesOfTheWrongType();
     return;
   }
@@ -60,13 +64,15 @@ appDataModule::appDataModule(dataModule& data) : data_(data) {
     keepUnusableFile(stored.result == jsonFileRead::outcome::read ? "not an object"
                                                                   : stored.problem);
   }
-  table_ = freshState();
+  *table_ = freshState();
   save();
 }
 
 // The stored state is set aside before a fresh one replaces it, so what was there can still
 // be looked at or restored. Nothing is removed or replaced to make room: the file goes to the
 // first name not yet taken, and where none is, it stays and is not saved over.
+appDataModule::~appDataModule() = default;
+
 void appDataModule::keepUnusableFile(const std::string& problem) {
   const std::filesystem::path file = data_.documentsDir() / kFileName;
   std::string kept;
@@ -94,27 +100,27 @@ void appDataModule::keepUnusableFile(const std::string& problem) {
 
 void appDataModule::dropValuesOfTheWrongType() {
   for (const appDataKey& key : kAppDataKeys) {
-    auto it = table_.find(std::string(key.name));
-    if (it == table_.end() || hasAppDataType(*it, key.type)) continue;
+    auto it = table_->find(std::string(key.name));
+    if (it == table_->end() || hasAppDataType(*it, key.type)) continue;
     eng::logLine("appData: " + std::string(key.name) + " in " + kFileName + " is " +
                  typeInWords(*it) + ", not " + std::string(appDataTypeName(key.type)) +
                  "; taken as absent");
-    table_.erase(it);
+    table_->erase(it);
   }
 }
 
 bool appDataModule::get(const std::string& key) const {
-  auto it = table_.find(key);
-  if (it == table_.end() || it->is_null()) return false;
+  auto it = table_->find(key);
+  if (it == table_->end() || it->is_null()) return false;
   if (it->is_boolean()) return it->get<bool>();
   return true;
 }
 
-void appDataModule::set(const std::string& key, bool value) { table_[key] = value; }
+void appDataModule::set(const std::string& key, bool value) { (*table_)[key] = value; }
 
 bool appDataModule::save() {
   std::string failure = saveBlocked_;
-  if (failure.empty() && data_.saveJSONData(table_, kFileName, &failure)) return true;
+  if (failure.empty() && data_.saveJSONData(*table_, kFileName, &failure)) return true;
   // Every save would fail the same way until something changes, so each cause is told once.
   if (loggedSaveFailures_.insert(failure).second) {
     eng::logLine(std::string("appData: could not save ") + kFileName + " (" + failure + ")");

@@ -9,10 +9,11 @@
 // A known key (appDataKeys.h) whose value has the wrong type counts as absent, with a log
 // line naming it; the rest of the file is used. A save that fails logs its cause, once for
 // each cause.
+#include <memory>
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/core/data.h"
 
@@ -27,6 +28,9 @@ class appDataModule {
   static constexpr int kMaxBadCopies = 99;
 
   explicit appDataModule(dataModule& data);
+  ~appDataModule();
+  appDataModule(const appDataModule&) = delete;
+  appDataModule& operator=(const appDataModule&) = delete;
 
   // Whether the key is set: missing keys, false and null read false; any other value reads
   // true (the unlock lists, for example). Known keys hold only values of their type.
@@ -37,8 +41,8 @@ class appDataModule {
   // Writes the whole table to appData.json. A failed write changes nothing in memory.
   bool save();
 
-  nlohmann::json& table() { return table_; }
-  const nlohmann::json& table() const { return table_; }
+  nlohmann::json& table() { return *table_; }
+  const nlohmann::json& table() const { return *table_; }
 
   // The state of a first start: both unlock lists holding the single value true.
   static nlohmann::json freshState();
@@ -48,7 +52,8 @@ class appDataModule {
   void dropValuesOfTheWrongType();
 
   dataModule& data_;
-  nlohmann::json table_;
+  // Held through a pointer so that the header needs only the declaration of the JSON type.
+  std::unique_ptr<nlohmann::json> table_;
   std::set<std::string> loggedSaveFailures_;
   // Set when an unusable file could not be moved aside: saving would replace it.
   std::string saveBlocked_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace app {
 
 bool hasAppDataType(const nlohmann::json& value, appDataType type) {

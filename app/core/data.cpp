@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/core/documentsFiles.h"
+#include "app/core/jsonFileRead.h"
 #include "engine/base/AtomicFile.h"
 #include "engine/base/FileLock.h"
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace app {
 
@@ -25,13 +25,7 @@ struct jsonLimits {
   int maxDepth;             // arrays and objects nested deeper than this are refused
 };
 
-// What reading a JSON file found.
-struct jsonFileRead {
-  enum class outcome { read, missing, unreadable, notRegular, tooLarge, tooDeep, notJSON };
-  outcome result = outcome::missing;
-  std::optional<nlohmann::json> json;  // the content, when read
-  std::string problem;                 // unless read or missing: what was wrong, in words
-};
+struct jsonFileRead;  // jsonFileRead.h
 
 class dataModule {
  public:

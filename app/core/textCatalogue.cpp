@@ -1,6 +1,7 @@
 #include "app/core/textCatalogue.h"
 
 #include "app/core/data.h"
+#include "app/core/jsonFileRead.h"
 #include "app/core/languages.h"
 #include "engine/base/Log.h"
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/data.h"
 #include "app/core/runDataCSV.h"
 #include "app/model/runModule.h"

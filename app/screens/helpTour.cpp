@@ -9,6 +9,7 @@
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
 #include "engine/input/Input.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -1,5 +1,7 @@
 #include "app/screens/mainMenu.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/atlas/frameTable.h"
 #include "app/core/runData.h"
 #include "app/shell/appFonts.h"
@@ -12,6 +14,7 @@
 #include "app/workspace/visualManager.h"
 #include "engine/base/Log.h"
 #include "engine/display/TextObject.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -1,5 +1,7 @@
 #include "app/screens/modelScene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/atlas/frameTable.h"
 #include "app/screens/helpTour.h"
 #include "app/shell/effects.h"
@@ -9,6 +11,7 @@
 #include "app/workspace/visualManager.h"
 #include "app/workspace/zoomModule.h"
 #include "engine/base/Log.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -8,6 +8,7 @@
 #include "app/screens/modelScene.h"
 #include "app/screens/screenPicture.h"
 #include "app/shell/appContext.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

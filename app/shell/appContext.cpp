@@ -5,6 +5,7 @@
 #include "app/core/languages.h"
 #include "app/shell/debugTree.h"
 #include "engine/base/Log.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -4,6 +4,7 @@
 #include "app/shell/appNameOverlay.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

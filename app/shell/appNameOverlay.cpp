@@ -10,6 +10,7 @@
 #include "engine/display/ImageObject.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -6,6 +6,7 @@
 #include "app/shell/effects.h"
 #include "app/shell/languageChoice.h"
 #include "engine/display/TextObject.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

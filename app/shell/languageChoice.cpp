@@ -2,8 +2,11 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/languages.h"
 #include "engine/base/Log.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -13,6 +13,7 @@
 #include "app/shell/splash_notAgreed.h"
 #include "engine/display/ImageObject.h"
 #include "engine/display/Shapes.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

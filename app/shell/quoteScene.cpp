@@ -2,6 +2,7 @@
 
 #include "app/shell/appFonts.h"
 #include "app/shell/splash_notAgreed.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include "app/shell/splashLogos.h"
 #include "app/shell/splashTitle.h"
 #include "engine/display/TextObject.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

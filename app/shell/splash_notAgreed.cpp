@@ -4,6 +4,7 @@
 #include "app/shell/effects.h"
 #include "app/shell/splashTitle.h"
 #include "engine/display/Shapes.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

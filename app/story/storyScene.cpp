@@ -9,6 +9,7 @@
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
 #include "engine/display/Group.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include "app/shell/appContext.h"
 #include "app/story/storyRow.h"
 #include "app/story/storyScene.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/runTimeGrid.h"
 #include "app/model/evalModule.h"
 #include "app/model/theModelFile.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace app::layoutEntry {
 
 std::optional<double> number(const nlohmann::json& entry, const char* field) {

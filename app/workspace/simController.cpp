@@ -5,12 +5,15 @@
 #include <cmath>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "app/model/theModelFile.h"
 #include "app/shell/appContext.h"
 #include "app/shell/languageChoice.h"
 #include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "engine/base/Log.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/widgets/Theme.h"
 
 namespace app {

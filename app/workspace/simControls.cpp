@@ -4,11 +4,14 @@
 #include <memory>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "app/shell/appContext.h"
 #include "app/shell/appFonts.h"
 #include "app/shell/toast.h"
 #include "app/workspace/simController.h"
 #include "engine/base/Log.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 

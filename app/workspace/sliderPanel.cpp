@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/shell/appContext.h"
 #include "app/shell/appFonts.h"
 #include "app/workspace/diagramNumberFormat.h"

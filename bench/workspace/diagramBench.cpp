@@ -29,6 +29,7 @@
 #include "engine/render/StageRenderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/scenes/Scene.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/testing/HeadlessApp.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/app/AlertView.h"
 #include "engine/render/Resources.h"
 #include "engine/render/StageRenderer.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace eng {
 

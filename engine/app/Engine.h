@@ -29,7 +29,6 @@
 #include "engine/display/Measurer.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyboardFocus.h"
-#include "engine/scenes/SceneManager.h"
 #include "engine/timing/Clock.h"
 #include "engine/timing/FrameCallbacks.h"
 #include "engine/timing/Timers.h"
@@ -45,6 +44,7 @@ class StageRenderer;
 class ImagePrefetch;
 class AlertView;
 class Resources;
+class SceneManager;
 
 struct EngineConfig {
   int contentWidth = 640;

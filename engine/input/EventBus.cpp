@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 void EventBus::add(ListenerId id, std::string name, EventListener listener, Owner owner) {

@@ -6,7 +6,7 @@
 // Listener ids come from the input, so that one removeListener takes either kind.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/input/ListenerList.h"
 

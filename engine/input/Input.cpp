@@ -3,6 +3,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 namespace {
@@ -309,5 +311,7 @@ void Input::dispatchEvent(const std::string& name, const nlohmann::json& payload
   bus_.dispatch(name, payload);
   leave();
 }
+
+void Input::dispatchEvent(const std::string& name) { dispatchEvent(name, nlohmann::json()); }
 
 }  // namespace eng

@@ -42,7 +42,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/display/Group.h"
 #include "engine/input/EventBus.h"
@@ -118,7 +118,8 @@ class Input {
   int removeOwner(const Owner& owner);  // returns how many were removed
   void clearListeners();                // every app-wide listener (the engine's shutdown)
 
-  void dispatchEvent(const std::string& name, const nlohmann::json& payload = {});
+  void dispatchEvent(const std::string& name, const nlohmann::json& payload);
+  void dispatchEvent(const std::string& name);  // with a null payload
 
   // Objects under a content point, topmost first, that are candidates for touches.
   std::vector<std::shared_ptr<DisplayObject>> hitTest(Point pos) const;

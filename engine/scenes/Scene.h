@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/display/Group.h"
 #include "engine/timing/Owner.h"
@@ -23,8 +23,9 @@ enum class ScenePhase { Will, Did };
 
 struct SceneEvent {
   ScenePhase phase = ScenePhase::Will;
-  nlohmann::json params;  // given to gotoScene / showOverlay / loadScene
-  std::string parent;     // for an overlay: the scene under it
+  // Given to gotoScene / showOverlay / loadScene; the manager keeps it while the event lasts.
+  const nlohmann::json& params;
+  std::string parent;  // for an overlay: the scene under it
 };
 
 class Scene {

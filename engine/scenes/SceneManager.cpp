@@ -108,7 +108,9 @@ void SceneManager::run(std::function<void()> op) {
 
 void SceneManager::emit(Scene& scene, void (Scene::*handler)(SceneEvent&), ScenePhase phase,
                         const nlohmann::json& params, const std::string& parent) {
-  SceneEvent event{phase, params, parent};
+  // The event's own copy: a handler may end the change or overlay that holds the caller's.
+  const nlohmann::json own = params;
+  SceneEvent event{phase, own, parent};
   (scene.*handler)(event);
   if (host_.requestRedraw) host_.requestRedraw();
 }

@@ -12,6 +12,7 @@
 
 #include "app/core/data.h"
 #include "app/core/documentsFiles.h"
+#include "app/core/jsonFileRead.h"
 #include "engine/base/FileLock.h"
 #include "engine/testing/TempDir.h"
 

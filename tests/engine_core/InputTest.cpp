@@ -1,5 +1,6 @@
 // Touch, tap, key and custom-event dispatch.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // The scene manager: lifecycle, fades, overlays, building ahead, discarding, unknown names.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/display/Shapes.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace eng {
 namespace {

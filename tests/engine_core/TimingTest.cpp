@@ -1,5 +1,6 @@
 // Timers, transitions and frame callbacks on the virtual clock, through the engine's advance.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

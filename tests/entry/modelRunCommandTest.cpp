@@ -1,6 +1,7 @@
 // `pennyrise --run`: the printed run equals the shipped reference runs value for value, the
 // inputs reach the model, and bad inputs print one line and nothing on standard output.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>

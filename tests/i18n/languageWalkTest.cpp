@@ -15,6 +15,7 @@
 #include "app/workspace/diagramNumberFormat.h"
 #include "app/workspace/simController.h"
 #include "engine/base/Log.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/testing/TempDir.h"
 #include "layoutWalk.h"
 #include "storyApp.h"

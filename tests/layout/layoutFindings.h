@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/shell/appContext.h"
 #include "app/workspace/variableVisual.h"
 #include "engine/display/Group.h"

@@ -16,6 +16,7 @@
 #include "app/screens/mainMenu.h"
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
+#include "engine/scenes/SceneManager.h"
 #include "layoutFindings.h"
 #include "storyApp.h"
 

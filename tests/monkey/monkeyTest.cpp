@@ -31,6 +31,7 @@
 #include "app/entry/appStartHooks.h"
 #include "app/shell/mainModule.h"
 #include "engine/display/Group.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/testing/HeadlessApp.h"
 #include "tests/monkey/screenExplorer.h"
 

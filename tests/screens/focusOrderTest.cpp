@@ -2,12 +2,14 @@
 // pages and the about overlay over the menu. Each visits every control it shows once, in
 // reading order, and nothing that lies beneath a modal overlay.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
 #include "app/shell/appNameOverlay.h"
 #include "app/shell/splash_notAgreed.h"
+#include "engine/scenes/SceneManager.h"
 #include "wholeApp.h"
 
 namespace app {

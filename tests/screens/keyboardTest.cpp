@@ -16,6 +16,7 @@
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
 #include "app/workspace/zoomModule.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/widgets/TableView.h"
 #include "wholeApp.h"
 

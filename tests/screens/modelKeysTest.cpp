@@ -14,6 +14,7 @@
 #include "app/screens/modelScene.h"
 #include "app/screens/runExport.h"
 #include "app/workspace/simController.h"
+#include "engine/scenes/SceneManager.h"
 #include "wholeApp.h"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include "app/workspace/simController.h"
 #include "app/workspace/visualEditor.h"
 #include "app/workspace/visualManager.h"
+#include "engine/scenes/SceneManager.h"
 #include "wholeApp.h"
 
 namespace app {

@@ -13,6 +13,7 @@
 #include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
+#include "engine/scenes/SceneManager.h"
 #include "wholeApp.h"
 
 namespace app {

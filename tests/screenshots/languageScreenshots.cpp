@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/languages.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/testing/ScreenshotArgs.h"
 #include "tests/screenshots/screenshotSets.h"
 #include "tests/story/storyApp.h"

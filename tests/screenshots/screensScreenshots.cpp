@@ -13,6 +13,7 @@
 
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/simController.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/testing/ScreenshotArgs.h"
 #include "tests/screens/wholeApp.h"
 #include "tests/screenshots/screenshotSets.h"

@@ -11,6 +11,7 @@
 #include "appRun.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/widgets/TableView.h"
 
 namespace app {

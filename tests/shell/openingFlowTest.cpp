@@ -9,6 +9,7 @@
 #include "appRun.h"
 #include "engine/display/ImageSheet.h"
 #include "engine/display/Shapes.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/ImageSheet.h"
+#include "engine/scenes/SceneManager.h"
 #include "tests/shell/appRun.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/shell/appContext.h"
 #include "appRun.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 namespace {

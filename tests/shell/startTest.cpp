@@ -13,6 +13,7 @@
 #include "appRun.h"
 #include "engine/display/ImageObject.h"
 #include "engine/display/Shapes.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/StageRenderer.h"
+#include "engine/scenes/SceneManager.h"
 #include "storyApp.h"
 #include "tests/engine_display/TestCanvas.h"
 

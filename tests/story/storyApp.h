@@ -11,6 +11,7 @@
 #include "app/workspace/graphManager.h"
 #include "app/workspace/simController.h"
 #include "app/workspace/visualManager.h"
+#include "engine/scenes/SceneManager.h"
 #include "wholeApp.h"
 
 namespace app::testing {

@@ -13,6 +13,7 @@
 #include "app/shell/appContext.h"
 #include "app/shell/mainModule.h"
 #include "app/workspace/variableVisual.h"
+#include "engine/scenes/SceneManager.h"
 #include "storyApp.h"
 
 namespace app {

@@ -11,6 +11,7 @@
 #include "app/model/flowOrAuxClass.h"
 #include "app/workspace/diagramNumberFormat.h"
 #include "app/workspace/variableVisual.h"
+#include "engine/scenes/SceneManager.h"
 #include "storyApp.h"
 
 namespace app {

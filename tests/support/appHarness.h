@@ -27,6 +27,7 @@
 #include "app/workspace/simController.h"
 #include "engine/display/TextObject.h"
 #include "engine/scenes/Scene.h"
+#include "engine/scenes/SceneManager.h"
 #include "engine/testing/HeadlessApp.h"
 
 namespace app::testing {

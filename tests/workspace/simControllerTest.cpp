@@ -15,6 +15,7 @@
 #include "app/workspace/graphManager.h"
 #include "app/workspace/onTapManager.h"
 #include "app/workspace/visualManager.h"
+#include "engine/scenes/SceneManager.h"
 #include "fullApp.h"
 
 namespace app {

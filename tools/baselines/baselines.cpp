@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "app/model/runModule.h"
 #include "app/model/theModelFile.h"
 

@@ -6,6 +6,7 @@
 #include "app/entry/pageHooks.h"
 #include "app/shell/appContext.h"
 #include "app/shell/debugTree.h"
+#include "engine/scenes/SceneManager.h"
 
 namespace app {
 namespace {
