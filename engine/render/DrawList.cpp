@@ -72,12 +72,7 @@ bool cutToOutput(SDL_Rect& from, SDL_Rect& to, int width, int height) {
 bool blendInPlace(SDL_Renderer* renderer, SDL_Surface* out, SDL_Texture* texture,
                   const SDL_Rect& from, const SDL_Rect& to, const std::optional<SDL_Rect>& clip,
                   SDL_Color mod) {
-  Uint32 format = 0;
-  int access = 0;
-  if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 ||
-      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING) {
-    return false;
-  }
+  if (!readableInPlace(texture)) return false;
   SDL_RenderFlush(renderer);  // what the list drew before lies beneath it
   void* pixels = nullptr;
   int pitch = 0;

@@ -19,7 +19,6 @@ constexpr int kStripWidth = 48;
 constexpr double kStripSaving = 0.3;
 // All finished copies together hold at most this many bytes.
 constexpr std::size_t kMaxBytes = 48UL * 1024 * 1024;
-constexpr std::size_t kKeptReadbackPixels = 64UL * 1024;
 // A copy drawn fewer times than this before its object changed was not worth making.
 constexpr int kShortLivedCopies = 4;
 // The most frames an object that keeps changing waits, unchanged, before it is kept again.
@@ -139,25 +138,31 @@ void FinishedCache::dropStepped(Finished& f) {
   f.held = 0;
 }
 
-// Keeps only the strips of a copy just made, each in a texture of its own, from the pixels
-// still in readback_.
+// Keeps only the strips of a copy just made, each in a texture of its own.
 bool FinishedCache::keepStripsOnly(Finished& f) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(f.texture, nullptr, &pixels, &pitch) != 0) return false;
+  const auto* texels = static_cast<const Uint8*>(pixels);
   std::size_t held = 0;
   for (const SDL_Rect& r : f.strips) {
     SDL_Texture* piece = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
     if (piece == nullptr) {
+      SDL_UnlockTexture(f.texture);
       for (SDL_Texture* made : f.pieces) SDL_DestroyTexture(made);
       f.pieces.clear();
       return false;
     }
-    SDL_UpdateTexture(piece, nullptr, readback_.data() + static_cast<std::size_t>(r.y) * f.w + r.x,
-                      f.w * 4);
+    SDL_UpdateTexture(piece, nullptr,
+                      texels + static_cast<std::ptrdiff_t>(r.y) * pitch + std::ptrdiff_t{r.x} * 4,
+                      pitch);
     SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(piece, SDL_ScaleModeNearest);
     f.pieces.push_back(piece);
     held += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   }
+  SDL_UnlockTexture(f.texture);
   SDL_DestroyTexture(f.texture);
   f.texture = nullptr;
   f.held = held;
@@ -188,9 +193,6 @@ void FinishedCache::endFrame() {
   drawingStepped_ = false;
   steppedPixelsMade_ = 0;
   ++frame_;
-  // The pixels read back for the frame's copies are copies of theirs: a small buffer is kept
-  // for the next frame, a large one (an object of half the output) goes rather than stay.
-  if (readback_.capacity() > kKeptReadbackPixels) std::vector<Uint32>().swap(readback_);
 }
 
 void FinishedCache::drop(Finished& f) {
@@ -317,7 +319,7 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     }
     s.fracX = xMin - x0;
     s.fracY = yMin - y0;
-    if (!rasterise(s, w, h, SDL_TEXTUREACCESS_STREAMING)) {
+    if (!rasterise(s, w, h)) {
       batch.discard();
       return false;
     }
@@ -471,11 +473,22 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   return true;
 }
 
-bool FinishedCache::rasterise(Finished& f, int w, int h, SDL_TextureAccess access) {
+bool FinishedCache::rasterise(Finished& f, int w, int h) {
   if (w <= 0 || h <= 0) return false;
+  // The pixels are read back straight into the copy's texture, a streaming one, whose pixels a
+  // lock on the software renderer hands out as they are: no buffer of the object's size beside
+  // the two textures, and one copy of the pixels less.
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (copy == nullptr) return false;
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (target == nullptr) return false;
+  if (target == nullptr) {
+    SDL_DestroyTexture(copy);
+    return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
   if (ok) {
@@ -506,34 +519,43 @@ bool FinishedCache::rasterise(Finished& f, int w, int h, SDL_TextureAccess acces
     }
     SDL_RenderGeometry(renderer_, f.source, vertices->data(), static_cast<int>(vertices->size()),
                        indices->data(), static_cast<int>(indices->size()));
-    readback_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readback_.data(),
-                              w * 4) == 0;
+    ok = SDL_LockTexture(copy, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+      ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+      if (!ok) SDL_UnlockTexture(copy);
+    }
   }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_DestroyTexture(target);
-  if (!ok) return false;
-  for (Uint32& px : readback_) {
-    const Uint32 a = px >> 24;
-    if (a == 0 || a == 255) continue;
-    const Uint32 r = std::min<Uint32>(255, ((px >> 16) & 0xFF) * 255 / a);
-    const Uint32 g = std::min<Uint32>(255, ((px >> 8) & 0xFF) * 255 / a);
-    const Uint32 b = std::min<Uint32>(255, (px & 0xFF) * 255 / a);
-    px = (a << 24) | (r << 16) | (g << 8) | b;
+  if (!ok) {
+    SDL_DestroyTexture(copy);
+    return false;
+  }
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < w; ++x) {
+      Uint32& px = row[x];
+      const Uint32 a = px >> 24;
+      if (a == 0 || a == 255) continue;
+      const Uint32 r = std::min<Uint32>(255, ((px >> 16) & 0xFF) * 255 / a);
+      const Uint32 g = std::min<Uint32>(255, ((px >> 8) & 0xFF) * 255 / a);
+      const Uint32 b = std::min<Uint32>(255, (px & 0xFF) * 255 / a);
+      px = (a << 24) | (r << 16) | (g << 8) | b;
+    }
   }
   f.w = w;
   f.h = h;
-  findStrips(f);
-  f.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
-  if (f.texture == nullptr) return false;
-  SDL_UpdateTexture(f.texture, nullptr, readback_.data(), w * 4);
+  findStrips(f, static_cast<const Uint8*>(pixels), pitch);
+  SDL_UnlockTexture(copy);
+  f.texture = copy;
   SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
   return true;
 }
 
 // From the pixels just read back: each column of the texture cut to the rows that have a
 // pixel that is not fully transparent. Kept only when they spare enough of the copying.
-void FinishedCache::findStrips(Finished& f) const {
+void FinishedCache::findStrips(Finished& f, const Uint8* pixels, int pitch) const {
   f.strips.clear();
   if (f.w <= kStripWidth) return;
   std::vector<SDL_Rect> strips;
@@ -543,7 +565,8 @@ void FinishedCache::findStrips(Finished& f) const {
     int top = f.h;
     int bottom = -1;
     for (int y = 0; y < f.h; ++y) {
-      const Uint32* row = readback_.data() + static_cast<std::size_t>(y) * f.w;
+      const auto* row =
+          reinterpret_cast<const Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
       for (int x = x0; x < x1; ++x) {
         if ((row[x] >> 24) != 0) {
           top = std::min(top, y);

@@ -103,11 +103,11 @@ class FinishedCache {
   template <typename Pred>
   void dropSteppedWhere(Pred pred);
   bool build(Finished& f, int w, int h);
-  // Draws the remembered triangles into f's texture of w x h pixels; a copy drawn scaled again
-  // is made streaming, so its pixels can be read in place (see ScaledBlend.h).
-  bool rasterise(Finished& f, int w, int h, SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC);
+  // Draws the remembered triangles into f's texture of w x h pixels, a streaming one, whose
+  // pixels can be read in place (see ScaledBlend.h).
+  bool rasterise(Finished& f, int w, int h);
   bool keepStripsOnly(Finished& f);
-  void findStrips(Finished& f) const;
+  void findStrips(Finished& f, const Uint8* pixels, int pitch) const;
   // Notes the object's size on screen in this frame; true when it is drawn stepped.
   bool keepsChangingSize(Finished& f, bool sameOwner, const DisplayObject& obj, const Affine& m);
   // Draws the object from its copy at the fixed scale above its own, made now if needed.
@@ -117,7 +117,6 @@ class FinishedCache {
   SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Finished> entries_;
   std::unordered_map<StepKey, Finished, StepKeyHash> stepped_;
-  std::vector<Uint32> readback_;
   long fitted_ = 0;
   std::size_t bytes_ = 0;
   std::size_t steppedBytes_ = 0;

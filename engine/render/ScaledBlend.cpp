@@ -80,6 +80,13 @@ void blendRows(const std::uint8_t* texels, int pitch, const SDL_Rect& from, SDL_
 
 }  // namespace
 
+bool readableInPlace(SDL_Texture* texture) {
+  Uint32 format = 0;
+  int access = 0;
+  return texture != nullptr && SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
+         format == SDL_PIXELFORMAT_ARGB8888 && access == SDL_TEXTUREACCESS_STREAMING;
+}
+
 bool blendScaledNearest(const void* pixels, int pitch, const SDL_Rect& from, SDL_Surface* out,
                         const SDL_Rect& to, const SDL_Rect& clip, SDL_Color mod) {
   if (out == nullptr || pixels == nullptr) return false;

@@ -10,6 +10,10 @@
 
 namespace eng {
 
+// Whether a texture's texels can be read in place: an ARGB8888 streaming one, which on the
+// software renderer is a surface that a lock hands out as it is.
+bool readableInPlace(SDL_Texture* texture);
+
 // The texels `from` of an ARGB8888 picture (not premultiplied; `pitch` in bytes) drawn onto
 // `to` of the surface, scaled by their nearest texel, blended with SDL_BLENDMODE_BLEND and
 // modulated by `mod`, on the pixels within `clip` and the surface only. False, with nothing

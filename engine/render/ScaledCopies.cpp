@@ -4,6 +4,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/ScaleSteps.h"
+#include "engine/render/ScaledBlend.h"
 
 namespace eng {
 
@@ -91,6 +92,9 @@ void ScaledCopies::plan(DrawCommand& cmd) {
   }
   cmd.stepped = true;
   drawingStepped_ = true;
+  // A picture whose texels can be read in place is drawn straight from them by their nearest
+  // texel while it moves (see ScaledBlend.h): no copy to make at each new step.
+  if (readableInPlace(cmd.texture)) return;
   int stepW = stepSize(cmd.src.w, w);
   int stepH = stepSize(cmd.src.h, h);
   if ((stepW > cmd.src.w || stepH > cmd.src.h) &&
