@@ -56,9 +56,22 @@ void blendRows(const std::uint8_t* texels, int pitch, const SDL_Rect& from, SDL_
   std::vector<int> columns(static_cast<std::size_t>(area.w));
   for (int i = 0; i < area.w; ++i) columns[i] = from.x + across.at(area.x - to.x + i);
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  const auto rowOf = [&](int y) {
+    return reinterpret_cast<const std::uint32_t*>(texels + static_cast<std::ptrdiff_t>(pitch) *
+                                                               (from.y + down.at(y - to.y)));
+  };
+  // The next row's texels lie a whole row of a large picture (an atlas) away: they are asked
+  // for while this row is drawn, so they are in the cache when it comes.
+  constexpr int kTexelsPerLine = 16;
+  const int first = columns.front();
+  const int last = columns.back();
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(
-        texels + static_cast<std::ptrdiff_t>(pitch) * (from.y + down.at(y - to.y)));
+    const auto* src = rowOf(y);
+    if (y + 1 < area.y + area.h) {
+      const std::uint32_t* next = rowOf(y + 1);
+      for (int x = first; x <= last; x += kTexelsPerLine) __builtin_prefetch(next + x);
+      __builtin_prefetch(next + last);
+    }
     auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
                                                  static_cast<std::ptrdiff_t>(out->pitch) * y) +
                 area.x;
