@@ -13,17 +13,86 @@ namespace eng {
 
 namespace {
 
-// Earlier sizes of all texts together hold at most this many bytes; over it the largest go
-// first (rasterising costs about the same at any size, so many small ones serve best).
-constexpr std::size_t kMaxEarlierBytes = 8UL * 1024 * 1024;
+// Earlier sizes of all texts together hold at most this many bytes (2 M texels kept as alpha
+// alone on the software renderer); over it the largest go first (rasterising costs about the same
+// at any size, so many small ones serve best).
+constexpr std::size_t kMaxEarlierTexels = 2UL * 1024 * 1024;
 // Earlier sizes of a text that has kept its size this many frames are let go.
 constexpr int kEarlierRestFrames = 20;
 
 std::size_t bytesOf(const TextCache::Raster& r) {
-  return static_cast<std::size_t>(r.texWidth) * static_cast<std::size_t>(r.texHeight) * 4;
+  return static_cast<std::size_t>(r.texWidth) * static_cast<std::size_t>(r.texHeight) *
+         (r.texture != nullptr ? 4 : 1);
+}
+
+// Pixels of a text's texture: white, and so all told by their alpha.
+constexpr Uint32 kWhite = 0x00FFFFFF;
+
+// The surface's pixels (ARGB8888) in a streaming texture, whose pixels can be read again.
+SDL_Texture* streamingCopy(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (texture != nullptr &&
+      SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
 }
 
 }  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+TextCache::Raster TextCache::keep(const Raster& present) const {
+  Raster kept = present;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!software_ || SDL_LockTexture(present.texture, nullptr, &pixels, &pitch) != 0) return kept;
+  kept.alpha.resize(static_cast<std::size_t>(present.texWidth) *
+                    static_cast<std::size_t>(present.texHeight));
+  for (int y = 0; y < present.texHeight; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pitch);
+    Uint8* to = kept.alpha.data() + static_cast<std::ptrdiff_t>(y) * present.texWidth;
+    for (int x = 0; x < present.texWidth; ++x) to[x] = static_cast<Uint8>(row[x] >> 24);
+  }
+  SDL_UnlockTexture(present.texture);
+  SDL_DestroyTexture(present.texture);
+  kept.texture = nullptr;
+  return kept;
+}
+
+bool TextCache::restore(Raster& raster) const {
+  if (raster.texture != nullptr) return true;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        raster.texWidth, raster.texHeight);
+  if (texture == nullptr) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return false;
+  }
+  for (int y = 0; y < raster.texHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
+    const Uint8* from = raster.alpha.data() + static_cast<std::ptrdiff_t>(y) * raster.texWidth;
+    for (int x = 0; x < raster.texWidth; ++x) row[x] = Uint32{from[x]} << 24 | kWhite;
+  }
+  SDL_UnlockTexture(texture);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  raster.texture = texture;
+  raster.alpha = {};
+  return true;
+}
 
 TextCache::~TextCache() {
   for (auto& [obj, entry] : entries_) {
@@ -35,7 +104,7 @@ TextCache::~TextCache() {
 void TextCache::dropEarlier(Entry& entry) {
   for (const Raster& r : entry.earlier) {
     earlierBytes_ -= bytesOf(r);
-    SDL_DestroyTexture(r.texture);
+    if (r.texture != nullptr) SDL_DestroyTexture(r.texture);
   }
   entry.earlier.clear();
 }
@@ -43,14 +112,19 @@ void TextCache::dropEarlier(Entry& entry) {
 void TextCache::resize(const TextObject& text, int pixelSize, Entry& entry) {
   auto kept = std::find_if(entry.earlier.begin(), entry.earlier.end(),
                            [pixelSize](const Raster& r) { return r.pixelSize == pixelSize; });
-  const Raster present{entry.pixelSize, entry.texture, entry.texWidth, entry.texHeight,
-                       entry.unitsPerPixel};
+  const Raster present{entry.pixelSize, entry.texture,       entry.texWidth,
+                       entry.texHeight, entry.unitsPerPixel, {}};
+  bool restored = false;
   if (kept != entry.earlier.end()) {
-    const Raster taken = *kept;
-    earlierBytes_ -= bytesOf(taken);
+    earlierBytes_ -= bytesOf(*kept);
+    restored = restore(*kept);
+    if (!restored) entry.earlier.erase(kept);  // its texture could not be made again
+  }
+  if (restored) {
+    Raster taken = std::move(*kept);
     if (present.texture != nullptr) {
-      *kept = present;
-      earlierBytes_ += bytesOf(present);
+      *kept = keep(present);
+      earlierBytes_ += bytesOf(*kept);
     } else {
       entry.earlier.erase(kept);
     }
@@ -61,14 +135,15 @@ void TextCache::resize(const TextObject& text, int pixelSize, Entry& entry) {
     entry.unitsPerPixel = taken.unitsPerPixel;
   } else {
     if (present.texture != nullptr) {
-      entry.earlier.push_back(present);
-      earlierBytes_ += bytesOf(present);
+      entry.earlier.push_back(keep(present));
+      earlierBytes_ += bytesOf(entry.earlier.back());
       entry.texture = nullptr;
     }
     rasterise(text, pixelSize, entry);
   }
   // Over the budget: the largest earlier size of any text goes, until it fits.
-  while (earlierBytes_ > kMaxEarlierBytes) {
+  const std::size_t budget = kMaxEarlierTexels * (software_ ? 1 : 4);
+  while (earlierBytes_ > budget) {
     Entry* from = nullptr;
     std::size_t at = 0;
     std::size_t largest = 0;
@@ -83,7 +158,7 @@ void TextCache::resize(const TextObject& text, int pixelSize, Entry& entry) {
     }
     if (from == nullptr) break;
     earlierBytes_ -= largest;
-    SDL_DestroyTexture(from->earlier[at].texture);
+    if (from->earlier[at].texture != nullptr) SDL_DestroyTexture(from->earlier[at].texture);
     from->earlier.erase(from->earlier.begin() + static_cast<std::ptrdiff_t>(at));
   }
 }
@@ -150,7 +225,8 @@ bool TextCache::rasterise(const TextObject& text, int pixelSize, Entry& entry) {
                             ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
                             : nullptr;
   if (canvas != nullptr) {
-    SDL_FillRect(canvas, nullptr, 0);
+    // White where no glyph is too, so that its alpha alone tells every pixel (see keep).
+    SDL_FillRect(canvas, nullptr, software_ ? kWhite : 0);
     for (size_t i = 0; i < rendered.size(); ++i) {
       SDL_Surface* s = rendered[i];
       if (s == nullptr) continue;
@@ -161,7 +237,8 @@ bool TextCache::rasterise(const TextObject& text, int pixelSize, Entry& entry) {
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(s, nullptr, canvas, &dst);
     }
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
+    entry.texture = software_ ? streamingCopy(renderer_, canvas)
+                              : SDL_CreateTextureFromSurface(renderer_, canvas);
     SDL_FreeSurface(canvas);
   }
   for (SDL_Surface* s : rendered) {

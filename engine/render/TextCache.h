@@ -21,13 +21,16 @@ class FontLibrary;
 
 class TextCache {
  public:
-  // A rasterisation at one pixel size.
+  // A rasterisation at one pixel size. An earlier one on the software renderer keeps only its
+  // alpha (a text is rasterised in white, see rasterise), a quarter of its texture's bytes, and
+  // gets its texture back when it is taken again.
   struct Raster {
     int pixelSize = 0;
     SDL_Texture* texture = nullptr;
     int texWidth = 0;
     int texHeight = 0;
     float unitsPerPixel = 1;
+    std::vector<Uint8> alpha;
   };
   struct Entry {
     std::weak_ptr<const DisplayObject> owner;
@@ -43,7 +46,7 @@ class TextCache {
     int restFrames = 0;           // frames in a row its size on screen stayed the same
   };
 
-  TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
+  TextCache(SDL_Renderer* renderer, FontLibrary& fonts);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -72,9 +75,15 @@ class TextCache {
   // kept, else rasterised; the present one is kept as an earlier one.
   void resize(const TextObject& text, int pixelSize, Entry& entry);
   void dropEarlier(Entry& entry);
+  // The present rasterisation as an earlier one (its texture's alpha alone where it can be read)
+  // and an earlier one made present again (its texture made anew from the alpha); false when
+  // that cannot be done.
+  Raster keep(const Raster& present) const;
+  bool restore(Raster& raster) const;
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
+  bool software_ = false;  // textures are surfaces a lock hands out as they are
   std::unordered_map<const DisplayObject*, Entry> entries_;
   long rasterisations_ = 0;
   std::size_t earlierBytes_ = 0;
