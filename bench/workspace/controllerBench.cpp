@@ -95,6 +95,7 @@ void BM_PlaybackFrame(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) renderer.draw(stage, vp);
   const long scaledBefore = renderer.scaledCopiesMade();
   const long finishedBefore = renderer.finishedCopiesMade();
+  const long checkedBefore = renderer.triangleListsCheckedOneByOne();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     p.tick();
@@ -109,6 +110,9 @@ void BM_PlaybackFrame(benchmark::State& state) {
       static_cast<double>(renderer.scaledCopiesMade() - scaledBefore) / ticks;
   state.counters["finished_per_tick"] =
       static_cast<double>(renderer.finishedCopiesMade() - finishedBefore) / ticks;
+  // Triangle lists whose bounds left it open whether SDL's rasteriser takes them.
+  state.counters["checked_lists_per_tick"] =
+      static_cast<double>(renderer.triangleListsCheckedOneByOne() - checkedBefore) / ticks;
   state.counters["copies_MiB"] = static_cast<double>(renderer.cachedCopyBytes()) / (1 << 20);
   const double floor = floorMs(renderer, stage);
   state.counters["frame_ms"] = frame;

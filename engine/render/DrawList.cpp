@@ -146,7 +146,9 @@ void DrawList::triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
     if (texture != nullptr) {
       SDL_QueryTexture(texture, nullptr, nullptr, &target.textureWidth, &target.textureHeight);
     }
-    if (!fitsSoftwareRasteriser(vertices, indices, target)) {
+    const bool fitsByBounds = fitByBounds(vertices, indices, target);
+    if (!fitsByBounds) ++checkedOneByOne_;
+    if (!fitsByBounds && !everyBlittedTriangleFits(vertices, indices, target)) {
       fitVertices_ = vertices;
       fitIndices_ = indices;
       fitToSoftwareRasteriser(fitVertices_, fitIndices_, target);

@@ -101,6 +101,9 @@ class DrawList {
   // How many stepped copies were written into the output in place (see ScaledBlend.h), over
   // all replays.
   long copiesBlendedInPlace() const { return blendedInPlace_; }
+  // How many triangle lists their bounds alone could not show to fit, so that each triangle was
+  // checked, over all frames.
+  long triangleListsCheckedOneByOne() const { return checkedOneByOne_; }
   int outputWidth() const { return width_; }
   int outputHeight() const { return height_; }
 
@@ -128,6 +131,7 @@ class DrawList {
   std::vector<int> fitIndices_;
   long fitted_ = 0;
   mutable long blendedInPlace_ = 0;
+  long checkedOneByOne_ = 0;
 };
 
 }  // namespace eng

@@ -22,6 +22,10 @@ constexpr float kFarthest = 1 << 28;
 constexpr float kCutMargin = 2;
 // Splits in two per triangle before giving up on it (a piece then has 2^-24 of its area).
 constexpr int kMaxSplits = 24;
+// The quick test by bounds takes vertices nearer than this, and textures and outputs of at
+// most this many pixels a side, so that its products stay well inside 64 bits.
+constexpr float kQuickFarthest = 1 << 20;
+constexpr int kLargestTexture = 1 << 16;
 
 bool within(Int v) { return v >= -kLimit && v <= kLimit; }
 
@@ -330,8 +334,10 @@ void rewrite(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices,
   indices = std::move(fitted);
 }
 
-bool allBlittedFit(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                   const SoftwareTarget& target) {
+}  // namespace
+
+bool everyBlittedTriangleFits(const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices, const SoftwareTarget& target) {
   bool all = true;
   forEachBlitted(vertices, indices, [&](std::size_t i) {
     if (all && !fits(triangleAt(vertices, indices, i), target)) all = false;
@@ -339,20 +345,92 @@ bool allBlittedFit(const std::vector<SDL_Vertex>& vertices, const std::vector<in
   return all;
 }
 
-}  // namespace
+bool fitByBounds(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                 const SoftwareTarget& target) {
+  if (indices.empty()) return true;
+  if (vertices.empty()) return false;
+  const bool textured = target.textureWidth > 0 && target.textureHeight > 0;
+  if (target.textureWidth > kLargestTexture || target.textureHeight > kLargestTexture ||
+      target.outputWidth > kLargestTexture || target.outputHeight > kLargestTexture) {
+    return false;
+  }
+  float xMin = vertices[0].position.x;
+  float yMin = vertices[0].position.y;
+  float xMax = xMin;
+  float yMax = yMin;
+  bool onFarEdge = false;  // a vertex on the texture's last column or row, or past it
+  for (const SDL_Vertex& v : vertices) {
+    if (!finite(v) || std::fabs(v.position.x) >= kQuickFarthest ||
+        std::fabs(v.position.y) >= kQuickFarthest) {
+      return false;
+    }
+    xMin = std::min(xMin, v.position.x);
+    yMin = std::min(yMin, v.position.y);
+    xMax = std::max(xMax, v.position.x);
+    yMax = std::max(yMax, v.position.y);
+    if (!textured) continue;
+    const SDL_FPoint uv = v.tex_coord;
+    if (uv.x < 0 || uv.y < 0 || uv.x > 1 || uv.y > 1) return false;
+    onFarEdge = onFarEdge || texel(uv.x, target.textureWidth) >= target.textureWidth ||
+                texel(uv.y, target.textureHeight) >= target.textureHeight;
+  }
+  // SDL's vertices (whole pixels, truncated) lie within these, and the pixels it walks within
+  // the triangles' box and the output grown by a pixel.
+  const Int x0 = static_cast<Int>(std::floor(xMin));
+  const Int y0 = static_cast<Int>(std::floor(yMin));
+  const Int x1 = static_cast<Int>(std::ceil(xMax));
+  const Int y1 = static_cast<Int>(std::ceil(yMax));
+  // Every difference of two half-pixel coordinates SDL multiplies, along each axis.
+  const Int spanX = 2 * (std::max<Int>(x1, target.outputWidth + 1) - std::min<Int>(x0, -1)) + 1;
+  const Int spanY = 2 * (std::max<Int>(y1, target.outputHeight + 1) - std::min<Int>(y0, -1)) + 1;
+  // An edge function is a difference of two such products.
+  if (2 * spanX * spanY > kLimit) return false;
+  if (!textured) return true;
+  // Twice a triangle's area in half pixels is at most twice its box; a texel is at most the
+  // texture's size.
+  const Int texels = std::max(target.textureWidth, target.textureHeight);
+  const auto boxFits = [texels](Int w, Int h) { return texels * 2 * (2 * w) * (2 * h) <= kLimit; };
+  const bool allInOneBox = boxFits(x1 - x0, y1 - y0);
+  if (allInOneBox && !onFarEdge) return true;
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const std::array<SDL_Vertex, 3> t = triangleAt(vertices, indices, i);
+    if (!allInOneBox) {
+      const std::array<float, 3> xs{t[0].position.x, t[1].position.x, t[2].position.x};
+      const std::array<float, 3> ys{t[0].position.y, t[1].position.y, t[2].position.y};
+      const auto [xLow, xHigh] = std::minmax_element(xs.begin(), xs.end());
+      const auto [yLow, yHigh] = std::minmax_element(ys.begin(), ys.end());
+      if (!boxFits(static_cast<Int>(std::ceil(*xHigh)) - static_cast<Int>(std::floor(*xLow)),
+                   static_cast<Int>(std::ceil(*yHigh)) - static_cast<Int>(std::floor(*yLow)))) {
+        return false;
+      }
+    }
+    if (!onFarEdge) continue;
+    // SDL steps a texel back from the far edge of a span, but not in a span of none.
+    const auto onEdge = [&t](float SDL_FPoint::*axis, int size) {
+      return texel(t[0].tex_coord.*axis, size) >= size &&
+             texel(t[1].tex_coord.*axis, size) >= size && texel(t[2].tex_coord.*axis, size) >= size;
+    };
+    if (onEdge(&SDL_FPoint::x, target.textureWidth) ||
+        onEdge(&SDL_FPoint::y, target.textureHeight)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool fitsSoftwareRasteriser(const std::vector<SDL_Vertex>& vertices,
                             const std::vector<int>& indices, const SoftwareTarget& target) {
-  return allBlittedFit(vertices, indices, target);
+  return fitByBounds(vertices, indices, target) ||
+         everyBlittedTriangleFits(vertices, indices, target);
 }
 
 void fitToSoftwareRasteriser(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices,
                              const SoftwareTarget& target) {
-  if (allBlittedFit(vertices, indices, target)) return;
+  if (fitsSoftwareRasteriser(vertices, indices, target)) return;
   // Rectangle pairs are copied by SDL whatever their size, so they are kept whole; should the
   // pieces change which triangles pair up, every triangle is made to fit.
   rewrite(vertices, indices, target, true);
-  if (!allBlittedFit(vertices, indices, target)) rewrite(vertices, indices, target, false);
+  if (!fitsSoftwareRasteriser(vertices, indices, target)) rewrite(vertices, indices, target, false);
 }
 
 }  // namespace eng

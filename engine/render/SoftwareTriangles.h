@@ -29,6 +29,15 @@ struct SoftwareTarget {
 bool fitsSoftwareRasteriser(const std::vector<SDL_Vertex>& vertices,
                             const std::vector<int>& indices, const SoftwareTarget& target);
 
+// The two ways fitsSoftwareRasteriser answers. By bounds: true when the vertices' box, the
+// output's size and the texture's show that no product SDL forms can leave 32 bits, whatever the
+// triangles' shapes; one pass over the vertices, so a frame's batches cost next to nothing.
+// False says nothing either way. Triangle by triangle: the exact answer, as SDL computes each.
+bool fitByBounds(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                 const SoftwareTarget& target);
+bool everyBlittedTriangleFits(const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices, const SoftwareTarget& target);
+
 // Rewrites the triangles so that SDL draws every one within 32 bits, covering on the output
 // what they covered (to the whole pixels and texels SDL rounds new vertices to). Unchanged,
 // and nothing allocated, when they already fit.

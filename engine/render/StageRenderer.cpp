@@ -118,4 +118,8 @@ long StageRenderer::fittedTriangleLists() const {
   return ctx_->list.fittedTriangleLists() + ctx_->finished.fittedTriangleLists();
 }
 
+long StageRenderer::triangleListsCheckedOneByOne() const {
+  return ctx_->list.triangleListsCheckedOneByOne();
+}
+
 }  // namespace eng

@@ -73,6 +73,9 @@ class StageRenderer {
   // How many lists of triangles were cut or split so that SDL's software rasteriser could take
   // them (see SoftwareTriangles.h).
   long fittedTriangleLists() const;
+  // How many lists of triangles were checked triangle by triangle, their bounds alone leaving it
+  // open whether they fit.
+  long triangleListsCheckedOneByOne() const;
   // How many finished copies of objects have been made (see FinishedCache.h).
   long finishedCopiesMade() const;
   // How many scaled copies of textures have been made (see ScaledCopies.h).

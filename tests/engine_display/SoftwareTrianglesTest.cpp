@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,67 @@ TEST(SoftwareTriangles, TrianglesPastTheRasterisersRangeAreCutAndSplitUntilTheyF
         break;
     }
   }
+}
+
+// The quick answer by bounds must never call fitting what the triangle-by-triangle check
+// refuses: SDL would then overflow. Random batches over many magnitudes, near the limit too.
+TEST(SoftwareTriangles, TheQuickAnswerByBoundsNeverPassesATriangleThatDoesNotFit) {
+  std::mt19937 random(31);
+  const SoftwareTarget targets[] = {
+      {0, 0, 200, 200}, {2048, 16, 200, 200}, {2048, 2048, 1080, 1920}, {64, 8192, 8000, 1400}};
+  const float texelEdges[] = {0, 1};  // coordinates exactly on the far edge come up too
+  int quickYes = 0;
+  int exactNo = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const SoftwareTarget& target = targets[random() % std::size(targets)];
+    // A box of 10^0.5 to 10^6.5 pixels somewhere near the output, and a few triangles in it.
+    std::uniform_real_distribution<float> exponent(0.5f, 6.5f);
+    const float side = std::pow(10.0f, exponent(random));
+    std::uniform_real_distribution<float> place(-side, side + 2000);
+    std::uniform_real_distribution<float> within(0, side);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const float ox = place(random);
+    const float oy = place(random);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    const int count = 1 + static_cast<int>(random() % 4);
+    for (int t = 0; t < count; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        SDL_FPoint uv{unit(random), unit(random)};
+        if (random() % 4 == 0) uv.x = texelEdges[random() % 2];
+        if (random() % 4 == 0) uv.y = texelEdges[random() % 2];
+        indices.push_back(static_cast<int>(vertices.size()));
+        vertices.push_back({{ox + within(random), oy + within(random)}, {255, 255, 255, 255}, uv});
+      }
+    }
+    const bool quick = fitByBounds(vertices, indices, target);
+    const bool exact = everyBlittedTriangleFits(vertices, indices, target);
+    ASSERT_FALSE(quick && !exact) << "round " << round << ": a box of " << side << " pixels at ("
+                                  << ox << ", " << oy << "), texture " << target.textureWidth
+                                  << " x " << target.textureHeight;
+    quickYes += quick ? 1 : 0;
+    exactNo += exact ? 0 : 1;
+  }
+  // Both answers came up often, so the comparison covered the limit from both sides.
+  EXPECT_GT(quickYes, 2000);
+  EXPECT_GT(exactNo, 2000);
+}
+
+TEST(SoftwareTriangles, WhatAFrameDrawsIsAnsweredByBoundsAlone) {
+  const SoftwareTarget phone{2048, 2048, 1080, 1920};
+  const Quad arrow = turnedQuad(540, 900, 420, 90, 33);
+  EXPECT_TRUE(fitByBounds(arrow.vertices, arrow.indices, phone)) << "a turned arrow";
+  // A polyline's strip across the whole output, untextured: thousands of triangles.
+  std::vector<SDL_Vertex> strip;
+  std::vector<int> indices;
+  for (int i = 0; i < 2000; ++i) {
+    const float x = static_cast<float>(i) * 0.54f;
+    strip.push_back({{x, 1900 - x}, {20, 40, 200, 255}, {0, 0}});
+    strip.push_back({{x, 1903 - x}, {20, 40, 200, 0}, {0, 0}});
+    if (i > 0)
+      indices.insert(indices.end(), {2 * i - 2, 2 * i - 1, 2 * i, 2 * i - 1, 2 * i + 1, 2 * i});
+  }
+  EXPECT_TRUE(fitByBounds(strip, indices, {0, 0, 1080, 1920})) << "a graph's line";
 }
 
 // The same triangles drawn by the renderer: the right colours where they lie, nothing outside.
