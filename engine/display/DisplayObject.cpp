@@ -65,7 +65,8 @@ Point DisplayObject::contentToLocal(Point content) const {
 }
 
 Bounds DisplayObject::contentBounds() const {
-  return mappedRectBounds(localToContentTransform(), rectOrigin(), width(), height());
+  const LocalBox box = localBox();
+  return mappedRectBounds(localToContentTransform(), box.origin, box.width, box.height);
 }
 
 void DisplayObject::removeSelf() {

@@ -112,6 +112,15 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Bounds contentBounds() const;
   // Top-left corner of the object's own rectangle in local space (applies the anchors).
   virtual Point rectOrigin() const { return {-anchorX * width(), -anchorY * height()}; }
+  // The three at once: rectOrigin(), width() and height(). A group finds them in one walk of
+  // its children where the three calls would walk them three times over at every level, so a
+  // class that overrides any of the three overrides this too.
+  struct LocalBox {
+    Point origin;
+    float width = 0;
+    float height = 0;
+  };
+  virtual LocalBox localBox() const { return {rectOrigin(), width(), height()}; }
 
   // Alpha multiplied down the tree; visible when it and every ancestor is visible.
   float effectiveAlpha() const;

@@ -66,8 +66,9 @@ Bounds Group::localChildBounds() const {
   bool any = false;
   for (const auto& c : children_) {
     // The child's own placement without any anchoring shift of this group.
+    const LocalBox box = c->localBox();
     const Bounds child =
-        mappedRectBounds(c->localToParentUnshifted(), c->rectOrigin(), c->width(), c->height());
+        mappedRectBounds(c->localToParentUnshifted(), box.origin, box.width, box.height);
     b.include({child.xMin, child.yMin});
     b.include({child.xMax, child.yMax});
     any = true;
@@ -78,7 +79,11 @@ Bounds Group::localChildBounds() const {
 
 Point Group::childShift() const {
   if (!anchorChildren) return {};
-  const Bounds b = localChildBounds();
+  return shiftFor(localChildBounds());
+}
+
+Point Group::shiftFor(const Bounds& b) const {
+  if (!anchorChildren) return {};
   return {-(b.xMin + anchorX * b.width()), -(b.yMin + anchorY * b.height())};
 }
 
@@ -87,8 +92,14 @@ float Group::height() const { return localChildBounds().height(); }
 
 Point Group::rectOrigin() const {
   const Bounds b = localChildBounds();
-  const Point shift = childShift();
+  const Point shift = shiftFor(b);
   return {b.xMin + shift.x, b.yMin + shift.y};
+}
+
+DisplayObject::LocalBox Group::localBox() const {
+  const Bounds b = localChildBounds();
+  const Point shift = shiftFor(b);
+  return {{b.xMin + shift.x, b.yMin + shift.y}, b.width(), b.height()};
 }
 
 }  // namespace eng

@@ -31,6 +31,7 @@ class Group : public DisplayObject {
   float width() const override;
   float height() const override;
   Point rectOrigin() const override;  // top-left of the children's union, in local space
+  LocalBox localBox() const override;
   bool hitsLocal(Point local) const override {
     (void)local;
     return false;
@@ -62,6 +63,7 @@ class Group : public DisplayObject {
  private:
   friend class DisplayObject;
   Bounds localChildBounds() const;
+  Point shiftFor(const Bounds& childBounds) const;
   std::vector<std::shared_ptr<DisplayObject>> children_;
   Group* content_ = nullptr;
 };

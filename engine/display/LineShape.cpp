@@ -31,4 +31,9 @@ Point LineShape::rectOrigin() const {
   return {b.xMin, b.yMin};
 }
 
+DisplayObject::LocalBox LineShape::localBox() const {
+  const Bounds b = pointBounds();
+  return {{b.xMin, b.yMin}, b.width(), b.height()};
+}
+
 }  // namespace eng

@@ -26,6 +26,7 @@ class LineShape : public DisplayObject {
   float width() const override;
   float height() const override;
   Point rectOrigin() const override;
+  LocalBox localBox() const override;
 
  private:
   Bounds pointBounds() const;

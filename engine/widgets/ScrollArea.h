@@ -75,6 +75,7 @@ class ScrollArea : public Group {
   float width() const override { return viewWidth_; }
   float height() const override { return viewHeight_; }
   Point rectOrigin() const override { return {0, 0}; }
+  LocalBox localBox() const override { return {{0, 0}, viewWidth_, viewHeight_}; }
 
   // Scroll position: the content's y in the viewport (0 at the top, negative further down).
   float scrollY() const { return offset_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/display/Group.h"
@@ -155,6 +156,55 @@ TEST(Bounds, AnchoredGroupPutsItsAnchorOnItsPosition) {
   const Bounds gb = g->contentBounds();
   EXPECT_FLOAT_EQ(gb.xMin, 90);
   EXPECT_FLOAT_EQ(gb.yMax, 100);
+}
+
+// A square of 10 units that counts how often its size is asked for.
+class CountedSquare : public DisplayObject {
+ public:
+  float width() const override {
+    ++asked;
+    return 10;
+  }
+  float height() const override {
+    ++asked;
+    return 10;
+  }
+  mutable long asked = 0;
+};
+
+TEST(Bounds, NestedGroupsMeasureWhatTheyHoldOnceAQuery) {
+  // Twelve groups deep, every other one anchoring its children, each shifted by one unit: a
+  // group that measured its children once for each of its origin, width and height would ask
+  // the square 3^12 times.
+  auto top = Group::create();
+  Group* g = top.get();
+  for (int depth = 0; depth < 12; ++depth) {
+    auto inner = Group::create(g);
+    inner->x = 1;
+    inner->anchorChildren = depth % 2 == 1;
+    inner->anchorX = inner->anchorY = 0;
+    g = inner.get();
+  }
+  auto square = std::make_shared<CountedSquare>();
+  square->anchorX = square->anchorY = 0;
+  g->insertObject(square);
+  LineShape::create(g, {0, 0}, {4, 20});
+
+  square->asked = 0;
+  const Bounds b = top->contentBounds();
+  // Each anchoring group moves what it holds back onto its own origin, so only the shifts of
+  // the two groups outside the outermost one remain.
+  EXPECT_NEAR(b.xMin, 2, kEps);
+  EXPECT_NEAR(b.xMax, 12, kEps);
+  EXPECT_NEAR(b.yMin, 0, kEps);
+  EXPECT_NEAR(b.yMax, 20, kEps);
+  EXPECT_LE(square->asked, 4) << "the square's size asked for by one bounds query";
+  // The one walk gives what the three separate questions give.
+  const DisplayObject::LocalBox box = top->localBox();
+  EXPECT_EQ(box.origin.x, top->rectOrigin().x);
+  EXPECT_EQ(box.origin.y, top->rectOrigin().y);
+  EXPECT_EQ(box.width, top->width());
+  EXPECT_EQ(box.height, top->height());
 }
 
 TEST(Bounds, LineIgnoresAnchorsAndCoversItsPoints) {
