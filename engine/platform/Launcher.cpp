@@ -17,6 +17,7 @@
 #include "engine/platform/DisplayOpening.h"
 #include "engine/platform/EventTranslator.h"
 #include "engine/platform/Folders.h"
+#include "engine/platform/HugePageBlocks.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/MemoryReturn.h"
 #include "engine/platform/PlatformLoop.h"
@@ -103,6 +104,7 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
   // From here on files are opened; none may take the place of a closed standard output.
   fillClosedStandardDescriptors({STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO});
   returnLargeBlocksPromptly();
+  backLargeSdlBlocksWithHugePages();
 
   // Without a display SDL falls back to a driver that draws nowhere; an app nobody can see
   // is refused, unless the environment chose that driver on purpose (tests do).

@@ -11,10 +11,7 @@ namespace eng {
 
 void returnLargeBlocksPromptly() {
 #if defined(__GLIBC__)
-  // Bytes: a texture of 1024 x 1024 pixels and more (a decoded sheet, a window-sized picture).
-  // Smaller blocks (copies made while a zoom moves) keep coming from the heap, where the
-  // memory of the one freed before is reused without the system clearing it anew.
-  constexpr int kMappedFrom = 4 << 20;
+  constexpr int kMappedFrom = static_cast<int>(kOwnMappingBytes);
   mallopt(M_MMAP_THRESHOLD, kMappedFrom);
   mallopt(M_TRIM_THRESHOLD, 2 * kMappedFrom);
 #endif
