@@ -171,7 +171,8 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 // sharp at every pause), stepped_draws_per_notch and stepped_per_notch (objects drawn from a
 // copy at a fixed scale in place of their triangles, and such copies made), scaled_per_notch
 // (scaled copies of pictures made), in_place_per_notch (copies drawn stepped that were written
-// into the output in place); copies_MiB_max (the most the copy caches held).
+// into the output in place); copies_MiB_max (the most the copy caches held); decoded_ahead (the
+// sharper sheets decoded on a thread of their own before the zoom reached them).
 constexpr long kNotchesPerLeg = 20;
 
 void BM_WheelZoom(benchmark::State& state) {
@@ -230,6 +231,7 @@ void BM_WheelZoom(benchmark::State& state) {
   state.counters["scaled_per_notch"] = perNotch(renderer.scaledCopiesMade() - scaled0);
   state.counters["in_place_per_notch"] = perNotch(renderer.copiesBlendedInPlace() - inPlace0);
   state.counters["copies_MiB_max"] = static_cast<double>(copyBytesMax) / (1 << 20);
+  state.counters["decoded_ahead"] = static_cast<double>(renderer.picturesDecodedAhead());
 }
 BENCHMARK(BM_WheelZoom)->Iterations(6 * kNotchesPerLeg)->Unit(benchmark::kMillisecond);
 

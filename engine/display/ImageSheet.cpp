@@ -25,10 +25,15 @@ void ImageSheet::addSharperCopy(std::shared_ptr<ImageSheet> sheet, float density
   sharper_.insert(at, {std::move(sheet), density});
 }
 
+namespace {
+
+// Rounding in a transform must not switch sheets for a picture drawn at its own size.
+constexpr float kTolerance = 1.01f;
+
+}  // namespace
+
 const ImageSheet& ImageSheet::sheetFor(float magnification, float& density) const {
   density = 1;
-  // Rounding in a transform must not switch sheets for a picture drawn at its own size.
-  constexpr float kTolerance = 1.01f;
   if (!(magnification > kTolerance) || sharper_.empty()) return *this;
   for (const SharperCopy& c : sharper_) {
     if (c.density * kTolerance >= magnification) {
@@ -38,6 +43,18 @@ const ImageSheet& ImageSheet::sheetFor(float magnification, float& density) cons
   }
   density = sharper_.back().density;
   return *sharper_.back().sheet;
+}
+
+const ImageSheet* ImageSheet::nextSheetFor(float magnification, float& from) const {
+  float density = 1;
+  for (const SharperCopy& c : sharper_) {
+    if (density * kTolerance >= magnification) {
+      from = density * kTolerance;
+      return c.sheet.get();
+    }
+    density = c.density;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<SheetImage> SheetImage::create(Group* parent, std::shared_ptr<ImageSheet> sheet,

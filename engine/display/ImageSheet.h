@@ -58,6 +58,9 @@ class ImageSheet {
   // the least dense copy that needs no magnifying, else the densest copy. Returns the density
   // of the chosen sheet (1 for this one) through `density`.
   const ImageSheet& sheetFor(float magnification, float& density) const;
+  // The sheet sheetFor gives next as the magnification grows past what it gives now, and the
+  // magnification it gives that one above (through `from`); null when it gives the densest now.
+  const ImageSheet* nextSheetFor(float magnification, float& from) const;
 
  private:
   std::string file_;

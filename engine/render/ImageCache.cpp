@@ -17,7 +17,16 @@ std::size_t bytesOf(SDL_Texture* texture) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
+
+ImageCache::ImageCache(SDL_Renderer* renderer, Resources& resources)
+    : renderer_(renderer), resources_(resources), ahead_(isSoftware(renderer)) {}
 
 ImageCache::~ImageCache() {
   for (auto& [file, tex] : textures_) {
@@ -38,7 +47,8 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
     retire(shown->second.texture);
     shown_.erase(shown);
   }
-  SDL_Surface* picture = resources_.takePrefetched(file);
+  SDL_Surface* picture = ahead_.take(resources_.path(file));
+  if (picture == nullptr) picture = resources_.takePrefetched(file);
   if (picture == nullptr) picture = decodeImageFile(resources_.path(file));
   SDL_Texture* tex = createPictureTexture(renderer_, picture);
   if (picture != nullptr) SDL_FreeSurface(picture);
@@ -84,9 +94,16 @@ void ImageCache::retire(SDL_Texture* texture) {
   if (texture != nullptr) retired_.push_back(texture);
 }
 
+void ImageCache::nearingSheet(const DisplayObject* object, float magnification, float switchAt,
+                              const std::string& file) {
+  if (textures_.contains(file) || shown_.contains(file)) return;
+  ahead_.note(object, magnification, switchAt, resources_.path(file));
+}
+
 void ImageCache::endFrame() {
   for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);
   retired_.clear();
+  ahead_.endFrame();
 }
 
 }  // namespace eng

@@ -8,6 +8,9 @@
 // copy, made exactly as the scaled copies are, so the pixels are the same and the whole texels
 // (twice the copy's bytes, or more) go. Shown at another size later, or asked for whole, the
 // file is decoded again and kept whole from then on.
+//
+// A sheet that pictures growing on screen are about to be drawn from is decoded ahead, on a
+// thread of its own (see DecodeAhead.h), so that the frame that first draws from it does not.
 #include <SDL.h>
 
 #include <cstddef>
@@ -16,14 +19,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/DecodeAhead.h"
+
 namespace eng {
 
+class DisplayObject;
 class Resources;
 
 class ImageCache {
  public:
-  ImageCache(SDL_Renderer* renderer, Resources& resources)
-      : renderer_(renderer), resources_(resources) {}
+  ImageCache(SDL_Renderer* renderer, Resources& resources);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
@@ -34,9 +39,16 @@ class ImageCache {
   // it is not kept so (small, not shown smaller, or shown at more than one size): then draw it
   // from texture().
   SDL_Texture* shownAt(const std::string& file, int w, int h);
+  // The object is drawn at `magnification` (screen pixels per texel of the sheet it is drawn
+  // from) and from the sheet in `file` once that reaches `switchAt`: as it grows near, the file
+  // is decoded ahead (see DecodeAhead.h).
+  void nearingSheet(const DisplayObject* object, float magnification, float switchAt,
+                    const std::string& file);
   // At the end of a frame: textures let go during it are destroyed now, when no command of the
   // frame draws from them any more.
   void endFrame();
+  // How many files were decoded ahead of their first draw.
+  long decodedAhead() const { return ahead_.decodesBegun(); }
 
   // Bytes of the pictures kept (4 a pixel), whole or at their shown size.
   std::size_t bytes() const { return bytes_; }
@@ -58,6 +70,7 @@ class ImageCache {
   std::unordered_map<std::string, Shown> shown_;
   std::unordered_set<std::string> keptWhole_;  // shown at two sizes, or asked for whole
   std::vector<SDL_Texture*> retired_;
+  DecodeAhead ahead_;
   std::size_t bytes_ = 0;
 };
 

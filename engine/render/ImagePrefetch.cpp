@@ -101,4 +101,10 @@ SDL_Surface* ImagePrefetch::take(const std::filesystem::path& file) {
   return surface;
 }
 
+bool ImagePrefetch::ready() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return finished_ == files_.size() &&
+         (conversion_ != Conversion::toTextureFormats || converted_ == files_.size());
+}
+
 }  // namespace eng

@@ -31,6 +31,9 @@ class ImagePrefetch {
   // The decoded picture of a prefetched file (see decodeImageFile), waiting for it if need be; the
   // caller frees it. Null for a file that was not asked for, was already taken, or cannot be read.
   SDL_Surface* take(const std::filesystem::path& file);
+  // Whether every file is dealt with, so that take() waits for none and the end waits for no
+  // decoding.
+  bool ready();
 
  private:
   enum class Conversion { undecided, none, toTextureFormats };

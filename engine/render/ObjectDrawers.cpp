@@ -127,8 +127,8 @@ void drawImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, floa
       (untinted || !ctx.geometryOnly)) {
     // Drawn as a plain copy (see texturedQuad): a large picture shown smaller comes from a copy
     // of the size it lands on, which the cache keeps in place of its texels.
-    const SDL_Rect px = wholePixels({m.a * o.x + m.tx, m.d * o.y + m.ty, m.a * (x1 - o.x),
-                                     m.d * (y1 - o.y)});
+    const SDL_Rect px =
+        wholePixels({m.a * o.x + m.tx, m.d * o.y + m.ty, m.a * (x1 - o.x), m.d * (y1 - o.y)});
     tex = ctx.images.shownAt(img.file(), px.w, px.h);
   }
   if (tex == nullptr) tex = ctx.images.texture(img.file());
@@ -152,6 +152,9 @@ void drawSheetImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m,
                                        std::hypot(m.c, m.d) * img.height() / ownH);
   float density = 1;
   const ImageSheet* sheet = &img.sheet()->sheetFor(magnification, density);
+  float switchAt = 0;
+  if (const ImageSheet* next = img.sheet()->nextSheetFor(magnification, switchAt))
+    ctx.images.nearingSheet(&obj, magnification, switchAt, next->file());
   const SheetFrame* f = sheet->frame(img.frameNumber());
   SDL_Texture* tex = nullptr;
   if (sheet != img.sheet().get() && f != nullptr && f->width > 0 && f->height > 0 &&

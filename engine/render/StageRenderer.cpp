@@ -114,6 +114,7 @@ std::size_t StageRenderer::cachedCopyBytes() const {
   return ctx_->scaled.bytes() + ctx_->finished.bytes();
 }
 std::size_t StageRenderer::pictureBytes() const { return ctx_->images.bytes(); }
+long StageRenderer::picturesDecodedAhead() const { return ctx_->images.decodedAhead(); }
 long StageRenderer::fittedTriangleLists() const {
   return ctx_->list.fittedTriangleLists() + ctx_->finished.fittedTriangleLists();
 }

@@ -91,6 +91,9 @@ class StageRenderer {
   std::size_t cachedCopyBytes() const;
   // Bytes of pixels the pictures of image files hold now (see ImageCache.h).
   std::size_t pictureBytes() const;
+  // How many image files were decoded ahead of their first draw, for pictures growing towards a
+  // sharper sheet (see DecodeAhead.h).
+  long picturesDecodedAhead() const;
 
  private:
   std::unique_ptr<DrawContext> ctx_;

@@ -679,17 +679,32 @@ TEST(ImageSheet, SharperCopyIsTheLeastDenseThatNeedsNoMagnifying) {
   own->addSharperCopy(ImageSheet::create("same.png", {}), 1);  // not sharper: ignored
   own->addSharperCopy(nullptr, 8);
   ASSERT_EQ(own->sharperCopies().size(), 2u);
+  // The sheet chosen, and the one chosen next as the magnification grows (from the
+  // magnification past which it is).
   const struct {
     float magnification;
     const char* file;
     float density;
-  } cases[] = {{0.25f, "own.png", 1}, {1, "own.png", 1},     {1.005f, "own.png", 1},
-               {1.5f, "two.png", 2},  {2.01f, "two.png", 2}, {2.5f, "four.png", 4},
-               {4, "four.png", 4},    {9, "four.png", 4}};
+    const char* next;
+    float from;
+  } cases[] = {{0.25f, "own.png", 1, "two.png", 1.01f},
+               {1, "own.png", 1, "two.png", 1.01f},
+               {1.005f, "own.png", 1, "two.png", 1.01f},
+               {1.5f, "two.png", 2, "four.png", 2.02f},
+               {2.01f, "two.png", 2, "four.png", 2.02f},
+               {2.5f, "four.png", 4, "", 0},
+               {4, "four.png", 4, "", 0},
+               {9, "four.png", 4, "", 0}};
   for (const auto& c : cases) {
     float density = 0;
     EXPECT_EQ(own->sheetFor(c.magnification, density).file(), c.file) << c.magnification;
     EXPECT_EQ(density, c.density) << c.magnification;
+    float from = 0;
+    const ImageSheet* next = own->nextSheetFor(c.magnification, from);
+    EXPECT_EQ(next != nullptr ? next->file() : std::string(), c.next) << c.magnification;
+    if (next != nullptr) {
+      EXPECT_FLOAT_EQ(from, c.from) << c.magnification;
+    }
   }
   float density = 0;
   EXPECT_EQ(&two->sheetFor(3, density), two.get()) << "a sheet without copies draws itself";
@@ -743,6 +758,42 @@ TEST_P(Render, FramesDrawnLargerThanTheirPixelsComeFromASharperCopy) {
   };
   for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what);
   EXPECT_TRUE(log.contains("Image not found: " + (dir / "missing.png").string()));
+}
+
+// A picture growing frame by frame towards a sharper copy has it decoded ahead, once; one that
+// rests near it has none decoded. The frame that switches draws the copy's pixels.
+TEST_P(Render, ASharperCopyIsDecodedAheadOfAPictureGrowingTowardsIt) {
+  writePNG(dir / "own.png", 12, 12, {{{1, 1, 10, 10}, {255, 0, 0, 255}}});
+  writePNG(dir / "two.png", 24, 24, {{{2, 2, 20, 20}, {0, 255, 0, 255}}});
+  writePNG(dir / "four.png", 44, 44, {{{2, 2, 40, 40}, {0, 0, 255, 255}}});
+  auto own = ImageSheet::create((dir / "own.png").string(), {{{1, 1, 10, 10}}, 12, 12});
+  own->addSharperCopy(ImageSheet::create((dir / "two.png").string(), {{{2, 2, 20, 20}}, 24, 24}),
+                      2);
+  own->addSharperCopy(ImageSheet::create((dir / "four.png").string(), {{{2, 2, 40, 40}}, 44, 44}),
+                      4);
+  auto img = SheetImage::create(stage.get(), own, 1);
+  img->anchorX = img->anchorY = 0;
+  img->x = img->y = 20;
+  const struct {
+    float scale;
+    long decodedAhead;
+    RGBA colour;
+    const char* what;
+  } frames[] = {
+      {1.2f, 0, {0, 255, 0, 255}, "twice the pixels, four times far off"},
+      {1.5f, 0, {0, 255, 0, 255}, "near four times, first seen there"},
+      {1.5f, 0, {0, 255, 0, 255}, "resting near it"},
+      {1.5f, 0, {0, 255, 0, 255}, "still resting"},
+      {1.7f, 1, {0, 255, 0, 255}, "growing near it: decoded ahead"},
+      {1.9f, 1, {0, 255, 0, 255}, "growing on: no second decode"},
+      {2.5f, 1, {0, 0, 255, 255}, "past it: drawn from the copy decoded ahead"},
+  };
+  for (const auto& f : frames) {
+    img->xScale = img->yScale = f.scale;
+    capture();
+    EXPECT_EQ(renderer.picturesDecodedAhead(), f.decodedAhead) << f.what;
+    expectColour(22, 22, f.colour, f.what);
+  }
 }
 
 }  // namespace
