@@ -2,6 +2,7 @@
 // Small value types shared by the whole engine. Content units: the app's coordinate space
 // (for example 1080 x 1920), origin top-left, y down; angles in degrees, clockwise.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +52,9 @@ struct Affine {
   // maps back onto such an object.
   std::optional<Affine> inverse() const;
 };
+
+// Pixels per local unit of a transform (the geometric mean of its axis scales).
+inline float linearScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 // Axis-aligned bounds of the w x h rectangle with top-left corner o, mapped through m.
 Bounds mappedRectBounds(const Affine& m, Point o, float w, float h);

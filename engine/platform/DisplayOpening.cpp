@@ -13,7 +13,7 @@
 namespace eng {
 namespace {
 
-bool isSet(const EnvLookup& env, const std::string& name) {
+bool isSetAndNotEmpty(const EnvLookup& env, const std::string& name) {
   std::optional<std::string> value = env(name);
   return value && !value->empty();
 }
@@ -80,15 +80,15 @@ DisplayProbe probeSocket(const std::string& path, bool abstractToo) {
 }
 
 DisplayProbe probeNamedDisplay(const EnvLookup& env) {
-  if (isSet(env, "DISPLAY")) {
+  if (isSetAndNotEmpty(env, "DISPLAY")) {
     return probeSocket(x11SocketPath(env("DISPLAY").value_or("")), /*abstractToo=*/true);
   }
-  if (isSet(env, "WAYLAND_DISPLAY")) return probeSocket(waylandSocketPath(env));
+  if (isSetAndNotEmpty(env, "WAYLAND_DISPLAY")) return probeSocket(waylandSocketPath(env));
   return {};
 }
 
 std::string namedDisplay(const EnvLookup& env) {
-  if (isSet(env, "DISPLAY")) {
+  if (isSetAndNotEmpty(env, "DISPLAY")) {
     return "display \"" + escapedForDisplay(env("DISPLAY").value_or("")) + "\"";
   }
   return "Wayland display \"" + escapedForDisplay(env("WAYLAND_DISPLAY").value_or("")) + "\"";

@@ -9,7 +9,7 @@ namespace {
 
 bool isPlainCopy(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
-SDL_FPoint toF(Point p) { return {p.x, p.y}; }
+SDL_FPoint toSdlPoint(Point p) { return {p.x, p.y}; }
 
 }  // namespace
 
@@ -19,8 +19,6 @@ SDL_Color toSDL(const Color& c, float alpha) {
   };
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
 }
-
-float linearScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 void DrawContext::drawObject(const DisplayObject& obj, const Affine& parentToPixels,
                              float parentAlpha) {
@@ -62,8 +60,8 @@ void DrawContext::texturedQuad(SDL_Texture* tex, const Affine& m, float x0, floa
     return;
   }
   batch.useTexture(tex);
-  SDL_FPoint p[4] = {toF(m.apply({x0, y0})), toF(m.apply({x1, y0})), toF(m.apply({x1, y1})),
-                     toF(m.apply({x0, y1}))};
+  SDL_FPoint p[4] = {toSdlPoint(m.apply({x0, y0})), toSdlPoint(m.apply({x1, y0})),
+                     toSdlPoint(m.apply({x1, y1})), toSdlPoint(m.apply({x0, y1}))};
   if (snap && m.b == 0 && m.c == 0) {
     // Axis-aligned: on whole pixels, so one texel covers one pixel.
     const float dx = std::round(p[0].x) - p[0].x;

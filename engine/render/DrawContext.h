@@ -17,8 +17,6 @@
 namespace eng {
 
 SDL_Color toSDL(const Color& c, float alpha);
-// Pixels per local unit of a transform (geometric mean of the axis scales).
-float linearScale(const Affine& m);
 
 struct DrawContext {
   DrawContext(SDL_Renderer* r, Resources& res)

@@ -1,13 +1,8 @@
 #include "engine/render/LineCache.h"
 
-#include <cmath>
-
 namespace eng {
 
 namespace {
-
-// Pixels per local unit of a transform (geometric mean of the axis scales).
-float linearScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 bool sameShape(const Affine& a, const Affine& b) {
   return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;

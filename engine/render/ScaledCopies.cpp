@@ -11,8 +11,8 @@ namespace eng {
 namespace {
 
 constexpr int kMaxSide = 4096;
-constexpr long kMaxPixels = 4L * 1024 * 1024;          // 16 MiB a copy
-constexpr std::size_t kMaxBytes = 64UL * 1024 * 1024;  // all copies together
+constexpr long kMaxPixels = 4L * 1024 * 1024;                // 16 MiB a copy
+constexpr std::size_t kMaxCopiesBytes = 64UL * 1024 * 1024;  // all copies together
 // A picture magnified while it moves is drawn from a copy of its own texels once a step copy
 // would be larger than this: a zoom into a large picture then makes no copy at every step.
 constexpr long kMostMagnifiedStepPixels = 512L * 1024;
@@ -183,7 +183,7 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
   const int h = cmd.copyH;
   const std::size_t size = bytesOf(w, h);
   if (!fits(w, h)) return nullptr;
-  if (bytes_ + size > kMaxBytes) {
+  if (bytes_ + size > kMaxCopiesBytes) {
     // Over the budget: the copies that this frame has not asked for yet go first, then the
     // copy is not made.
     std::erase_if(entries_, [this](const auto& entry) {
@@ -192,7 +192,7 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
       SDL_DestroyTexture(entry.second.texture);
       return true;
     });
-    if (bytes_ + size > kMaxBytes) return nullptr;
+    if (bytes_ + size > kMaxCopiesBytes) return nullptr;
   }
   SDL_Texture* copy = cmd.stepped ? readableScaledCopy(renderer, cmd.texture, &cmd.src, w, h)
                                   : exactScaledCopy(renderer, cmd.texture, &cmd.src, w, h);

@@ -249,7 +249,9 @@ std::array<SDL_Vertex, 3> triangleAt(const std::vector<SDL_Vertex>& vertices,
           vertices[static_cast<std::size_t>(indices[i + 2])]};
 }
 
-bool sameColour(const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, 4) == 0; }
+bool sameVertexColour(const SDL_Color& a, const SDL_Color& b) {
+  return std::memcmp(&a, &b, 4) == 0;
+}
 
 // Whether SDL takes the triangles at p (the one before) and c for one rectangle, as it does:
 // two vertices shared, the corners of an axis-aligned rectangle, one colour.
@@ -283,9 +285,9 @@ bool rectanglePair(const std::vector<SDL_Vertex>& v, const int* p, const int* c)
   };
   if (!corner(third) || !corner(before)) return false;
   const SDL_Color& colour = v[static_cast<std::size_t>(a)].color;
-  return sameColour(colour, v[static_cast<std::size_t>(b)].color) &&
-         sameColour(colour, v[static_cast<std::size_t>(third)].color) &&
-         sameColour(colour, v[static_cast<std::size_t>(before)].color);
+  return sameVertexColour(colour, v[static_cast<std::size_t>(b)].color) &&
+         sameVertexColour(colour, v[static_cast<std::size_t>(third)].color) &&
+         sameVertexColour(colour, v[static_cast<std::size_t>(before)].color);
 }
 
 // Calls blit(i) for the triangle at indices[i] that SDL's software renderer draws as a

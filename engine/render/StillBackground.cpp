@@ -23,7 +23,7 @@ Uint32 outputFormat(SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-bool sameColour(SDL_Color a, SDL_Color b) {
+bool sameFillColour(SDL_Color a, SDL_Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
@@ -41,7 +41,7 @@ void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
   const auto& commands = list.commands();
   if (texture_ != nullptr) {
     bool kept = width_ == list.outputWidth() && height_ == list.outputHeight() &&
-                sameColour(clear, clear_) && hashes_.size() <= commands.size();
+                sameFillColour(clear, clear_) && hashes_.size() <= commands.size();
     for (std::size_t i = 0; kept && i < hashes_.size(); ++i) kept = commands[i].hash == hashes_[i];
     if (kept) return;
     drop();

@@ -10,9 +10,6 @@ namespace {
 
 SDL_FPoint toF(Point p) { return {p.x, p.y}; }
 
-// Pixels per local unit of a transform (geometric mean of the axis scales).
-float linearScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
-
 // Turns the sum of two unit edge normals into a miter vector (length 1/cos of half the turn),
 // capped so sharp corners do not spike.
 void miter(SDL_FPoint& nv) {
