@@ -56,7 +56,11 @@ void DrawContext::texturedQuad(SDL_Texture* tex, const Affine& m, float x0, floa
                        static_cast<int>(std::lround((v1 - v0) * th))};
     if (geometryOnly)
       c.a = static_cast<Uint8>(std::lround(std::clamp(c.a * copyAlpha, 0.0f, 255.0f)));
-    list.copy(tex, src, dst, c);
+    if (standIn) {
+      list.standInCopy(tex, src, dst, c);
+    } else {
+      list.copy(tex, src, dst, c);
+    }
     return;
   }
   batch.useTexture(tex);

@@ -36,6 +36,11 @@ struct DrawContext {
   bool keepUnchanged = true;  // use finished copies there
   bool geometryOnly = false;  // set while an object's triangles are collected for a copy
   float copyAlpha = 1;        // meanwhile, the effective alpha for plain copies made at once
+  // Set by a drawer whose texels stand in for others of another size, which it shows once
+  // things rest (a text drawn from a rasterisation of another size while it zooms): their copies
+  // are drawn by their nearest texel, never from a copy scaled first (see
+  // DrawList::standInCopy). It holds from the drawer's call through drawDirect's return.
+  bool standIn = false;
 
   // An object and its subtree; parentToPixels maps the parent's space to pixels.
   void drawObject(const DisplayObject& obj, const Affine& parentToPixels, float parentAlpha);

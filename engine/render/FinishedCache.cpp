@@ -368,6 +368,7 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   ctx.copyAlpha = alpha;
   ctx.drawDirect(obj, m, 1.0f);  // triangles at full alpha (plain copies are made at once)
   ctx.geometryOnly = false;
+  const bool standIn = ctx.standIn;
   auto& vertices = batch.vertices();
   auto& indices = batch.indices();
   if (indices.empty()) return;
@@ -446,7 +447,11 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
   SDL_Rect src;
   SDL_FRect dst;
   if (asScaledCopy(batch.texture(), vertices, indices, src, dst)) {
-    ctx.list.copy(batch.texture(), src, dst, vertices[0].color);
+    if (standIn) {
+      ctx.list.standInCopy(batch.texture(), src, dst, vertices[0].color);
+    } else {
+      ctx.list.copy(batch.texture(), src, dst, vertices[0].color);
+    }
     batch.discard();
     return;
   }

@@ -111,6 +111,9 @@ void drawText(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float
   const float x0 = o.x + (text.width() - w) * text.anchorX;
   const float y0 = o.y + (text.height() - h) * text.anchorY;
   const bool axisAligned = m.b == 0 && m.c == 0;
+  // Drawn from a rasterisation of another size while its size moves: by its nearest texel until
+  // it rests and is rasterised sharp (no scaled copy of it is worth making for a frame or two).
+  ctx.standIn = ctx.software && entry.pixelSize != pixelSize;
   ctx.texturedQuad(entry.texture, m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1,
                    toSDL(text.fillColor, alpha), axisAligned && entry.pixelSize == pixelSize);
 }
@@ -213,6 +216,7 @@ static_assert(static_cast<size_t>(ObjectKind::SheetImage) + 1 == kDrawers.size()
 }  // namespace
 
 void DrawContext::drawDirect(const DisplayObject& obj, const Affine& m, float alpha) {
+  standIn = false;  // until its drawer says otherwise, and so after it
   kDrawers[static_cast<size_t>(obj.kind())](*this, obj, m, alpha);
 }
 

@@ -177,23 +177,22 @@ const TextCache::Entry& TextCache::prepare(const TextObject& text, float onScree
     dropEarlier(entry);
     rasterise(text, wanted, entry);
   } else if (wanted != entry.pixelSize) {
+    // A size it rested at earlier in the zoom is taken sharp at once, with nothing to scale.
+    // Otherwise, while its size on screen moves (a zoom's notch, or its first), the texture it
+    // has is drawn scaled until the size rests, which the next frame shows if no other notch
+    // comes: a notch after a pause does not rasterise every text it shows while its copies are
+    // made. At rest it gets another texture, from an earlier size or made now.
     const bool kept = std::any_of(entry.earlier.begin(), entry.earlier.end(),
                                   [wanted](const Raster& r) { return r.pixelSize == wanted; });
-    if (kept) {
-      // A size it rested at earlier in the zoom: sharp at once, and nothing to scale.
-      rasterised = true;
-      resize(text, wanted, entry);
-    } else if (changing && entry.changingBefore && entry.texture != nullptr) {
-      // In the middle of a zoom: the texture it has, scaled, until the size rests.
+    if (!kept && changing && entry.texture != nullptr) {
       settle_ = true;
     } else {
-      rasterised = true;  // another texture, from an earlier size or made now
+      rasterised = true;
       resize(text, wanted, entry);
     }
   }
   entry.restFrames = changing ? 0 : entry.restFrames + 1;
   if (entry.restFrames >= kEarlierRestFrames && !entry.earlier.empty()) dropEarlier(entry);
-  entry.changingBefore = changing;
   entry.scaleBefore = onScreenSize;
   return entry;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The rasterised texts of one SDL renderer. A text is rasterised at the pixel size it shows at,
 // and again only when its content, font, size or wrapping change, or when its size on screen
-// has come to rest at a new value. While its on-screen size keeps changing from frame to frame
-// (a zoom or a camera move), the texture it has is drawn scaled instead, and a frame after the
-// motion stops is asked for, which rasterises it sharp once. The textures of the sizes it
-// rested at on the way (a pause between wheel notches) are kept a while, so a zoom back past
-// them takes them again instead of rasterising anew.
+// has come to rest at a new value. While its on-screen size changes from frame to frame (a zoom
+// or a camera move, from its first step on), the texture it has is drawn scaled instead, and a
+// frame after the motion stops is asked for, which rasterises it sharp once. The textures of the
+// sizes it rested at on the way (a pause between wheel notches) are kept a while, so a zoom back
+// past them takes them again instead of rasterising anew.
 #include <SDL.h>
 
 #include <cstddef>
@@ -35,9 +35,8 @@ class TextCache {
   struct Entry {
     std::weak_ptr<const DisplayObject> owner;
     unsigned revision = 0;
-    int pixelSize = 0;            // the size the texture was rasterised at
-    float scaleBefore = 0;        // its size on screen in its previous frame, unrounded
-    bool changingBefore = false;  // whether the wanted size had changed then
+    int pixelSize = 0;      // the size the texture was rasterised at
+    float scaleBefore = 0;  // its size on screen in its previous frame, unrounded
     SDL_Texture* texture = nullptr;
     int texWidth = 0;
     int texHeight = 0;

@@ -104,7 +104,8 @@ TEST_F(Text, RasterisedOnlyWhenContentFontSizeOrWrappingChanges) {
       {"new font", [&] { t->setFont("Handlee-Regular"); }, 1},
       {"new size", [&] { t->setFontSize(30); }, 1},
       {"wrapped", [&] { t->setWrapWidth(150); }, 1},
-      {"scaled on screen", [&] { t->setScale(2); }, 1},
+      {"scaled on screen: its texture drawn scaled", [&] { t->setScale(2); }, 0},
+      {"at rest at that scale: sharp", [] {}, 1},
       {"hidden", [&] { t->isVisible = false; }, 0},
       {"shown again", [&] { t->isVisible = true; }, 0},
   };
@@ -165,7 +166,7 @@ TEST_F(Text, AWheelZoomBackTakesTheSizesTheWayInRasterised) {
   constexpr int kNotches = 8;
   const auto notch = [&](int i) {
     zoomed->setScale(std::pow(1.1f, static_cast<float>(i)));
-    renderer.draw(*stage, vp);  // the notch: drawn scaled, or sharp if it is the first
+    renderer.draw(*stage, vp);  // the notch: drawn scaled
     const long before = renderer.textRasterisations();
     renderer.draw(*stage, vp);  // the pause: sharp at the new size
     return renderer.textRasterisations() - before;
