@@ -21,6 +21,11 @@ std::size_t bytesOf(int w, int h) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
+// Whether the command's copy would be large and it can be drawn straight from its texels.
+bool largeInPlace(const DrawCommand& cmd, int w, int h) {
+  return static_cast<long>(w) * h > kMostMagnifiedStepPixels && readableInPlace(cmd.texture);
+}
+
 }  // namespace
 
 ScaledCopies::~ScaledCopies() {
@@ -71,16 +76,21 @@ void ScaledCopies::plan(DrawCommand& cmd) {
       if (++size.rest >= kRestFrames) size.stepped = false;
     } else if (moves.drawnBefore != 0 && moves.drawnBefore + 1 == frame_) {
       // A new size of a picture that was drawn in the frame before: stepped when it moved to
-      // another new size a few frames ago too.
+      // another new size a few frames ago too, and a large one drawn straight from its texels
+      // at its first new size already (the first notch of a wheel after a rest then makes no
+      // copy of millions of pixels), until it rests.
       const std::uint64_t earlier = moves.last == frame_ ? moves.before : moves.last;
-      size.stepped = earlier != 0 && frame_ - earlier <= kRestFrames;
+      size.stepped = (earlier != 0 && frame_ - earlier <= kRestFrames) || largeInPlace(cmd, w, h);
       size.rest = 0;
       if (moves.last != frame_) {
         moves.before = moves.last;
         moves.last = frame_;
       }
     } else {
-      size.stepped = false;  // shown anew
+      // Shown anew: exact, but for a large picture that comes into sight while others are drawn
+      // stepped (a zoom going out), drawn straight from its texels until it rests, where its
+      // exact copy would cost that frame a copy of millions of pixels.
+      size.stepped = drewStepped_ && largeInPlace(cmd, w, h);
       size.rest = 0;
     }
     size.frame = frame_;

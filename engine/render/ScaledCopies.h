@@ -10,7 +10,10 @@
 // larger of a few fixed sizes per octave, scaled again as it is drawn (cheap: no filtering, one
 // pass). Such a draw is not clip-exact, so it is always redrawn whole. Once its size has rested
 // for a few frames it goes back to a copy at its own size, and meanwhile the renderer asks for
-// those frames (see wantsRestFrame). Copies that no command of the last frame used are dropped.
+// those frames (see wantsRestFrame). A large picture whose texels can be read in place is drawn
+// from them from its first new size on, and so is one coming into sight in such frames: no
+// frame makes a copy of millions of pixels for a size it may leave at the next. Copies that no
+// command of the last frame used are dropped.
 #include <SDL.h>
 
 #include <cstddef>

@@ -610,10 +610,10 @@ TEST_P(Render, ImageSizesAreReadFromTheHeader) {
   EXPECT_EQ(ImageObject::create(stage.get(), (dir / "a.jpg").string())->width(), 37);
 }
 
-// A picture of 1100 x 1000 texels whose every pixel differs from its neighbours, so that any
-// other scaling shows.
-void writeBusyPNG(const fs::path& file) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1100, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
+// A picture (1100 x 1000 texels unless told) whose every pixel differs from its neighbours, so
+// that any other scaling shows.
+void writeBusyPNG(const fs::path& file, int w = 1100, int h = 1000) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(s, nullptr);
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
@@ -668,6 +668,40 @@ TEST_P(Render, ALargePictureShownSmallerKeepsOnlyItsShownSizeWithTheSamePixels) 
   capture({1, 1, 1, 1});
   same(0, 0, 100, 100, 40, 30, "whole again at another size");
   EXPECT_EQ(renderer.pictureBytes(), 2 * kWhole);
+}
+
+// A large picture that changes size once (maybe the first of many notches of a wheel) is drawn
+// straight from its texels, with no copy of its new size made for that frame, and exact once it
+// rests: with the pixels of a renderer that drew it there at once.
+TEST_P(Render, ALargePictureChangingSizeIsCopiedAtItsNewSizeOnlyOnceItRests) {
+  writeBusyPNG(dir / "busy.png", 600, 500);
+  auto img = ImageObject::create(stage.get(), (dir / "busy.png").string(), 0, 0);
+  img->anchorX = img->anchorY = 0;
+  img->setScale(1.5f);  // 900 x 750 pixels
+  capture();
+  capture();
+  const long before = renderer.scaledCopiesMade();
+  img->setScale(1.4f);
+  capture();
+  EXPECT_EQ(renderer.scaledCopiesMade(), before) << "its first new size";
+  int restFrames = 0;
+  while (renderer.wantsSharpFrame() && restFrames < 10) {
+    ++restFrames;
+    capture();
+  }
+  EXPECT_GT(restFrames, 0) << "frames asked for until it rests";
+  EXPECT_EQ(renderer.scaledCopiesMade(), before + 1) << "copied at its size once at rest";
+  HeadlessCanvas freshCanvas(kW, kH);
+  StageRenderer fresh(freshCanvas.renderer(), resources);
+  fresh.keepUnchanged = GetParam();
+  fresh.draw(*stage, {1, 0, 0, kW, kH});
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const Color a = canvas.pixel(x, y);
+      const Color b = freshCanvas.pixel(x, y);
+      ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "at " << x << ", " << y;
+    }
+  }
 }
 
 TEST(ImageSheet, SharperCopyIsTheLeastDenseThatNeedsNoMagnifying) {
