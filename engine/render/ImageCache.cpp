@@ -5,6 +5,7 @@
 #include "engine/render/PictureTexture.h"
 #include "engine/render/Resources.h"
 #include "engine/render/ScaledCopies.h"
+#include "engine/render/ScaledPicture.h"
 
 namespace eng {
 
@@ -47,9 +48,16 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
     retire(shown->second.texture);
     shown_.erase(shown);
   }
+  return keepWhole(file, decoded(file));
+}
+
+SDL_Surface* ImageCache::decoded(const std::string& file) {
   SDL_Surface* picture = ahead_.take(resources_.path(file));
   if (picture == nullptr) picture = resources_.takePrefetched(file);
-  if (picture == nullptr) picture = decodeImageFile(resources_.path(file));
+  return picture != nullptr ? picture : decodeImageFile(resources_.path(file));
+}
+
+SDL_Texture* ImageCache::keepWhole(const std::string& file, SDL_Surface* picture) {
   SDL_Texture* tex = createPictureTexture(renderer_, picture);
   if (picture != nullptr) SDL_FreeSurface(picture);
   if (tex != nullptr) {
@@ -63,6 +71,12 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
   return tex;
 }
 
+bool ImageCache::keptAtShownSize(int texelsW, int texelsH, int w, int h) {
+  const bool smaller = w <= texelsW && h <= texelsH && (w < texelsW || h < texelsH);
+  return smaller && static_cast<long>(texelsW) * texelsH >= kLeastReducedTexels &&
+         ScaledCopies::fits(w, h);
+}
+
 SDL_Texture* ImageCache::shownAt(const std::string& file, int w, int h) {
   if (w <= 0 || h <= 0 || keptWhole_.contains(file)) return nullptr;
   auto shown = shown_.find(file);
@@ -72,14 +86,26 @@ SDL_Texture* ImageCache::shownAt(const std::string& file, int w, int h) {
     keptWhole_.insert(file);
     return nullptr;
   }
+  if (!textures_.contains(file)) {
+    // Drawn for the first time: scaled from its decode straight into the copy, so that no
+    // texture of its whole texels is made only to be scaled and let go.
+    SDL_Surface* picture = decoded(file);
+    if (picture != nullptr && keptAtShownSize(picture->w, picture->h, w, h)) {
+      if (SDL_Texture* copy = createScaledPictureTexture(renderer_, picture, w, h)) {
+        SDL_FreeSurface(picture);
+        bytes_ += bytesOf(copy);
+        shown_.emplace(file, Shown{copy, w, h});
+        return copy;
+      }
+    }
+    if (keepWhole(file, picture) == nullptr) return nullptr;
+  }
   SDL_Texture* whole = texture(file);
   if (whole == nullptr) return nullptr;
   int tw = 0;
   int th = 0;
   SDL_QueryTexture(whole, nullptr, nullptr, &tw, &th);
-  const bool smaller = w <= tw && h <= th && (w < tw || h < th);
-  if (!smaller || static_cast<long>(tw) * th < kLeastReducedTexels || !ScaledCopies::fits(w, h))
-    return nullptr;
+  if (!keptAtShownSize(tw, th, w, h)) return nullptr;
   SDL_Texture* copy = exactScaledCopy(renderer_, whole, nullptr, w, h);
   if (copy == nullptr) return nullptr;
   bytes_ += bytesOf(copy);

@@ -5,9 +5,11 @@
 // On the software renderer a large picture shown smaller than its texels (a page stretched over
 // the output) is drawn from a copy scaled once to the size it shows. When it always shows at
 // that one size, the texels themselves are not needed again: the cache then keeps only that
-// copy, made exactly as the scaled copies are, so the pixels are the same and the whole texels
-// (twice the copy's bytes, or more) go. Shown at another size later, or asked for whole, the
-// file is decoded again and kept whole from then on.
+// copy. Drawn so from the start, the picture is scaled from its decode straight into the copy
+// (ScaledPicture.h), and no texture of its whole texels is made; drawn whole first, the copy is
+// made from its texture as the scaled copies are, and the whole texels (twice the copy's bytes,
+// or more) go. Shown at another size later, or asked for whole, the file is decoded again and
+// kept whole from then on.
 //
 // A sheet that pictures growing on screen are about to be drawn from is decoded ahead, on a
 // thread of its own (see DecodeAhead.h), so that the frame that first draws from it does not.
@@ -62,6 +64,13 @@ class ImageCache {
     int w = 0;
     int h = 0;
   };
+  // The file's picture as decoded (ahead, or now); null when it cannot be read.
+  SDL_Surface* decoded(const std::string& file);
+  // Makes and keeps the texture of the picture's whole texels (null, logged, without one), and
+  // frees the picture.
+  SDL_Texture* keepWhole(const std::string& file, SDL_Surface* picture);
+  // Whether texels of that size shown at w x h are kept as their copy at that size.
+  static bool keptAtShownSize(int texelsW, int texelsH, int w, int h);
   void retire(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
