@@ -22,7 +22,7 @@ void writeText(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-std::string readText(const std::filesystem::path& p) {
+std::string fileContent(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -74,7 +74,7 @@ TEST(dataModule, NonFiniteNumbersAreWrittenAsValidJSONStrings) {
   nlohmann::json table = {{"p", inf}, {"n", -inf}, {"q", std::nan("")}, {"f", 2.5}};
   ASSERT_TRUE(data.saveJSONData(table, "run.json"));
   // The text parses as strict JSON, with names for the values JSON has no number for.
-  auto parsed = nlohmann::json::parse(readText(docs.path() / "run.json"));
+  auto parsed = nlohmann::json::parse(fileContent(docs.path() / "run.json"));
   EXPECT_EQ(parsed["p"], "Infinity");
   EXPECT_EQ(parsed["n"], "-Infinity");
   EXPECT_EQ(parsed["q"], "NaN");
@@ -127,7 +127,7 @@ TEST(dataModule, SavesDoNotWriteThroughALinkInTheTemporaryFilesPlace) {
   writeText(docs.path() / "elsewhere.txt", "keep me");
   std::filesystem::create_symlink(docs.path() / "elsewhere.txt", docs.path() / ".t.json.tmp");
   EXPECT_FALSE(data.saveJSONData(nlohmann::json{{"a", 1}}, "t.json"));
-  EXPECT_EQ(readText(docs.path() / "elsewhere.txt"), "keep me");
+  EXPECT_EQ(fileContent(docs.path() / "elsewhere.txt"), "keep me");
 }
 
 // Two processes saving the same file at once take turns under the lock: every save succeeds,

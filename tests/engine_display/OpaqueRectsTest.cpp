@@ -14,8 +14,8 @@
 namespace eng {
 namespace {
 
-constexpr int kW = 64;
-constexpr int kH = 48;
+constexpr int kCanvasW = 64;
+constexpr int kCanvasH = 48;
 
 struct Shape {
   std::vector<SDL_Vertex> vertices;
@@ -31,11 +31,11 @@ Shape rect(float x0, float y0, float x1, float y1, SDL_Color c) {
 
 // A canvas with a pattern under whatever is drawn, so blended and unblended pixels differ.
 struct PatternedCanvas {
-  HeadlessCanvas canvas{kW, kH};
+  HeadlessCanvas canvas{kCanvasW, kCanvasH};
   PatternedCanvas() {
     SDL_Surface* s = canvas.surface();
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kCanvasH; ++y) {
+      for (int x = 0; x < kCanvasW; ++x) {
         const SDL_Rect px{x, y, 1, 1};
         SDL_FillRect(s, &px,
                      SDL_MapRGBA(s->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 5),
@@ -46,7 +46,7 @@ struct PatternedCanvas {
   bool samePixels(const PatternedCanvas& other) const {
     const SDL_Surface* a = canvas.surface();
     const SDL_Surface* b = other.canvas.surface();
-    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * kH) == 0;
+    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * kCanvasH) == 0;
   }
 };
 
@@ -70,13 +70,13 @@ TEST(OpaqueRects, FilledRectanglesGiveThePixelsOfSdlsTriangles) {
   Shape twoColours = rect(5, 5, 25, 25, red);
   twoColours.vertices[2].color = green;
   const Case cases[] = {
-      {"the whole output", {rect(0, 0, kW, kH, red)}, std::nullopt},
+      {"the whole output", {rect(0, 0, kCanvasW, kCanvasH, red)}, std::nullopt},
       {"inside", {rect(3, 7, 41, 29, green)}, std::nullopt},
-      {"past every edge", {rect(-20, -9, kW + 13, kH + 30, red)}, std::nullopt},
+      {"past every edge", {rect(-20, -9, kCanvasW + 13, kCanvasH + 30, red)}, std::nullopt},
       {"under a clip", {rect(2, 2, 60, 40, green)}, SDL_Rect{10, 5, 17, 23}},
       {"split along the other diagonal", {otherDiagonal}, std::nullopt},
       {"two rectangles in one command, over others",
-       {rect(0, 0, kW, kH, green), twoRects},
+       {rect(0, 0, kCanvasW, kCanvasH, green), twoRects},
        std::nullopt},
       {"split along a side", {sideSplit}, std::nullopt},
       {"between pixels", {rect(2.5f, 3.25f, 30.75f, 20.5f, red)}, std::nullopt},
@@ -87,7 +87,7 @@ TEST(OpaqueRects, FilledRectanglesGiveThePixelsOfSdlsTriangles) {
     PatternedCanvas drawn;
     PatternedCanvas triangles;
     DrawList list;
-    list.begin(kW, kH, true);
+    list.begin(kCanvasW, kCanvasH, true);
     list.setClip(c.clip);
     for (const Shape& s : c.shapes) list.triangles(nullptr, s.vertices, s.indices);
     ScaledCopies scaled;
@@ -136,13 +136,13 @@ TEST(OpaqueRects, OnlyWholePixelRectanglesOfOneOpaqueColourAreFilled) {
   };
   for (const Case& c : cases) {
     DrawList list;
-    list.begin(kW, kH, true);
+    list.begin(kCanvasW, kCanvasH, true);
     list.triangles(nullptr, c.shape.vertices, c.shape.indices);
     ASSERT_EQ(list.commands().size(), 1u) << c.what;
     EXPECT_EQ(list.commands()[0].opaqueRects, c.filled) << c.what;
   }
   DrawList hardware;
-  hardware.begin(kW, kH, false);
+  hardware.begin(kCanvasW, kCanvasH, false);
   const Shape r = rect(4, 4, 20, 20, red);
   hardware.triangles(nullptr, r.vertices, r.indices);
   EXPECT_FALSE(hardware.commands()[0].opaqueRects) << "other renderers draw triangles";

@@ -26,7 +26,7 @@ namespace {
 using Names = std::vector<std::string>;
 using testing::wholeApp;
 
-constexpr double kPast = 700;  // past every fade and the tour's double-tap guard
+using testing::kPast;
 
 class KeyboardTest : public ::testing::Test {
  protected:

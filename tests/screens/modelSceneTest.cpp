@@ -18,7 +18,7 @@ namespace {
 
 using testing::wholeApp;
 
-constexpr double kPast = 700;  // past every fade and the tour's double-tap guard
+using testing::kPast;
 
 class ModelSceneTest : public ::testing::Test {
  protected:

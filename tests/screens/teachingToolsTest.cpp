@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::wholeApp;
 
-constexpr double kPast = 700;  // past every fade and the tour's double-tap guard
+using testing::kPast;
 
 class TeachingToolsTest : public ::testing::Test {
  protected:

@@ -14,6 +14,9 @@ namespace app::testing {
 
 using standInScene = emptyScene;
 
+// Virtual milliseconds past every fade and the help tour's double-tap guard.
+inline constexpr double kPast = 700;
+
 class wholeApp : public appHarness {
  public:
   // `language`: a code as `--lang` takes it; empty: the app's own choice (English here).

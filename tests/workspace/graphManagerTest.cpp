@@ -17,12 +17,6 @@ using app::runDataPtr;
 using app::testing::graphTestApp;
 
 // The panel slid in and visible, as the model screen shows it.
-void bringIn(graphTestApp& t) {
-  t.graphs().toggleVisibility(true);
-  t.graphs().show();
-  t.app->advance(600);
-}
-
 // The content point of a plot at a time (in years) and a share of the y axis.
 eng::Point at(graphTestApp& t, const graphPlot& plot, double years, float share = 0.5f) {
   return plot.group->localToContent(
@@ -106,7 +100,7 @@ TEST(graphManager, ARunStepAddsOneSegmentPerSeriesAndRedrawsNothing) {
 TEST(graphManager, ReadOutUnderTheFinger) {
   graphTestApp t;
   auto& g = t.graphs();
-  bringIn(t);
+  t.bringInGraphs();
   g.removeRunPlot();
   t.drawWholeRun();
   const auto& plot = g.plotGroups.at("salaryPrice");
@@ -145,7 +139,7 @@ TEST(graphManager, ReadOutUnderTheFinger) {
 TEST(graphManager, LegendsShowTheRunAndGoBackToTitles) {
   graphTestApp t;
   auto& g = t.graphs();
-  bringIn(t);
+  t.bringInGraphs();
   auto& sp = g.plotGroups.at("salaryPrice");
   auto& pp = g.plotGroups.at("purchasingPower");
   const auto& power = *pp.legendText[0];
@@ -215,7 +209,7 @@ TEST(graphManager, AHiddenBaselineStaysHiddenThroughTheNextRun) {
 TEST(graphManager, TabsChooseThePlot) {
   graphTestApp t;
   auto& g = t.graphs();
-  bringIn(t);
+  t.bringInGraphs();
   auto state = [&] {
     std::string s;
     for (auto& tab : g.tabs) {
@@ -270,7 +264,7 @@ TEST(graphManager, StartUpAfterACompletedRunShowsTheBaselineAndAllowsTheReadOut)
   EXPECT_FALSE(g.baselineHidden);
   EXPECT_TRUE(g.calloutEnabled);
   EXPECT_TRUE(g.plotGroups.at("salaryPrice").baselinePlots.at("salary").group->isVisible);
-  bringIn(t);
+  t.bringInGraphs();
   // No run has been drawn yet: the read-out has nothing to read.
   const auto& plot = g.plotGroups.at("salaryPrice");
   t.app->touchBegan(at(t, plot, 4));
@@ -284,7 +278,7 @@ TEST(graphManager, StartUpAfterACompletedRunShowsTheBaselineAndAllowsTheReadOut)
 TEST(graphManager, WithoutTheReadOutTheTouchFallsToThePanel) {
   graphTestApp t;
   auto& g = t.graphs();
-  bringIn(t);
+  t.bringInGraphs();
   t.drawWholeRun();
   g.removeRunPlot();
   ASSERT_FALSE(g.calloutEnabled);
@@ -349,7 +343,7 @@ TEST(graphManager, SlidesInAndOut) {
 TEST(graphManager, APlotWithoutAUsableScaleDrawsNothing) {
   graphTestApp t;
   auto& g = t.graphs();
-  bringIn(t);
+  t.bringInGraphs();
   // A starting price of 0 makes purchasing power infinite.
   t.model().setInitValue("price", 0);
   t.run().run();
@@ -409,7 +403,7 @@ TEST(graphManager, APointThatIsNotFiniteIsSkipped) {
 TEST(graphManager, RunLinesFollowANewScaleAndTheReadOutReadsWhatTheyShow) {
   graphTestApp t;
   auto& g = t.graphs();
-  bringIn(t);
+  t.bringInGraphs();
   g.showBaseline();
   g.removeRunPlot();
   t.drawWholeRun();

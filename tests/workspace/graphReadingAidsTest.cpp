@@ -15,12 +15,6 @@ using app::graphManagerModule;
 using app::graphPlot;
 using app::testing::graphTestApp;
 
-void bringIn(graphTestApp& t) {
-  t.graphs().toggleVisibility(true);
-  t.graphs().show();
-  t.app->advance(600);
-}
-
 bool overlap(const eng::Bounds& a, const eng::Bounds& b) {
   return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
 }
@@ -89,7 +83,7 @@ TEST(graphReadingAids, AxisLabelsAreClearOfEveryOtherTextAtEachSize) {
     const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
     graphTestApp t({.width = s.w, .height = s.h, .firstSimDone = true});
     auto& g = t.graphs();
-    bringIn(t);
+    t.bringInGraphs();
     g.removeRunPlot();
     t.drawWholeRun();
 
@@ -167,7 +161,7 @@ TEST(graphReadingAids, GridLabelsCarryTheValuesOfTheirLinesInTheGraphFormat) {
 class RunTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bringIn(t);
+    t.bringInGraphs();
     t.graphs().showThisPlot(graphManagerModule::kRunTableKey);
     t.graphs().removeRunPlot();
   }

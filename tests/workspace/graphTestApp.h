@@ -60,6 +60,12 @@ class graphTestApp {
     graphs().takeBaselineData(data);
     graphs().drawBaselinePlot();
   }
+  // Opens the graph panel and lets its slide-in finish.
+  void bringInGraphs() {
+    graphs().toggleVisibility(true);
+    graphs().show();
+    app->advance(600);
+  }
   // Draws every step of the current run.
   void drawWholeRun() {
     for (const auto& [key, record] : *graphs().runData) graphs().drawRunPlotAtTime(key, 0.25);
