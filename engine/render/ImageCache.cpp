@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/ImagePrefetch.h"
 #include "engine/render/PictureTexture.h"
+#include "engine/render/PngIntoTexture.h"
 #include "engine/render/Resources.h"
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/ScaledPicture.h"
@@ -48,7 +49,16 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
     retire(shown->second.texture);
     shown_.erase(shown);
   }
-  return keepWhole(file, decoded(file));
+  SDL_Surface* picture = ahead_.take(resources_.path(file));
+  if (picture == nullptr) picture = resources_.takePrefetched(file);
+  if (picture == nullptr) {
+    // Read straight into its texture where it can be, with no decoded copy beside it.
+    if (SDL_Texture* direct = decodePngIntoTexture(renderer_, resources_.path(file))) {
+      return keep(file, direct);
+    }
+    picture = decodeImageFile(resources_.path(file));
+  }
+  return keepWhole(file, picture);
 }
 
 SDL_Surface* ImageCache::decoded(const std::string& file) {
@@ -60,6 +70,10 @@ SDL_Surface* ImageCache::decoded(const std::string& file) {
 SDL_Texture* ImageCache::keepWhole(const std::string& file, SDL_Surface* picture) {
   SDL_Texture* tex = createPictureTexture(renderer_, picture);
   if (picture != nullptr) SDL_FreeSurface(picture);
+  return keep(file, tex);
+}
+
+SDL_Texture* ImageCache::keep(const std::string& file, SDL_Texture* tex) {
   if (tex != nullptr) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

@@ -69,6 +69,8 @@ class ImageCache {
   // Makes and keeps the texture of the picture's whole texels (null, logged, without one), and
   // frees the picture.
   SDL_Texture* keepWhole(const std::string& file, SDL_Surface* picture);
+  // Keeps the texture as the file's whole texels (logs a file that gave none).
+  SDL_Texture* keep(const std::string& file, SDL_Texture* tex);
   // Whether texels of that size shown at w x h are kept as their copy at that size.
   static bool keptAtShownSize(int texelsW, int texelsH, int w, int h);
   void retire(SDL_Texture* texture);

@@ -1,0 +1,112 @@
+// An 8-bit RGBA PNG read straight into its texture gives the texels of the picture decoded whole
+// and converted; every other file is left to the general decoder, unread.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/ImagePrefetch.h"
+#include "engine/render/PictureTexture.h"
+#include "engine/render/PngIntoTexture.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  fs::path path = fs::temp_directory_path() / ("png_into_texture_" + std::to_string(getpid()));
+  Folder() { fs::create_directories(path); }
+  ~Folder() { fs::remove_all(path); }
+};
+
+// Every alpha from clear to opaque under colours that differ in each channel, so that a
+// channel swapped, an alpha premultiplied or a row misplaced shows.
+void writePicture(const fs::path& file, Uint32 format) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 9, 32, format);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      const SDL_Rect px{x, y, 1, 1};
+      SDL_FillRect(s, &px,
+                   SDL_MapRGBA(s->format, static_cast<Uint8>(7 * x), static_cast<Uint8>(29 * y),
+                               static_cast<Uint8>(255 - 3 * x), static_cast<Uint8>(x * 255 / 36)));
+    }
+  }
+  ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(s);
+}
+
+std::vector<Uint8> texelsOf(SDL_Texture* texture, Uint32& format, int& w, int& h) {
+  SDL_QueryTexture(texture, &format, nullptr, &w, &h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  std::vector<Uint8> texels;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return texels;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
+    texels.insert(texels.end(), row, row + static_cast<std::ptrdiff_t>(w) * 4);
+  }
+  SDL_UnlockTexture(texture);
+  return texels;
+}
+
+TEST(PngIntoTexture, ReadsTheTexelsOfThePictureDecodedWholeAndConverted) {
+  Folder dir;
+  writePicture(dir.path / "fixture.png", SDL_PIXELFORMAT_RGBA32);
+  HeadlessCanvas canvas(4, 4);
+  for (const fs::path& file : {dir.path / "fixture.png",
+                               fs::path(PENNYRISE_RESOURCE_DIR) / "images/modelArrows3200.png"}) {
+    SDL_Texture* direct = decodePngIntoTexture(canvas.renderer(), file);
+    ASSERT_NE(direct, nullptr) << file;
+    SDL_Surface* decoded = decodeImageFile(file);
+    ASSERT_NE(decoded, nullptr) << file;
+    SDL_Texture* converted = createPictureTexture(canvas.renderer(), decoded);
+    SDL_FreeSurface(decoded);
+    ASSERT_NE(converted, nullptr) << file;
+    Uint32 fa = 0;
+    Uint32 fb = 0;
+    int wa = 0;
+    int ha = 0;
+    int wb = 0;
+    int hb = 0;
+    const std::vector<Uint8> a = texelsOf(direct, fa, wa, ha);
+    const std::vector<Uint8> b = texelsOf(converted, fb, wb, hb);
+    EXPECT_EQ(fa, fb) << file;
+    EXPECT_EQ(wa, wb) << file;
+    EXPECT_EQ(ha, hb) << file;
+    ASSERT_FALSE(a.empty()) << file;
+    EXPECT_TRUE(a == b) << file << ": the texels differ";
+    SDL_DestroyTexture(direct);
+    SDL_DestroyTexture(converted);
+  }
+}
+
+TEST(PngIntoTexture, LeavesEveryOtherFileToTheGeneralDecoder) {
+  Folder dir;
+  writePicture(dir.path / "whole.png", SDL_PIXELFORMAT_RGBA32);
+  // No alpha: the general decoder gives it an RGB888 texture.
+  writePicture(dir.path / "rgb.png", SDL_PIXELFORMAT_RGB888);
+  {
+    std::ifstream in(dir.path / "whole.png", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir.path / "cut.png", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  }
+  std::ofstream(dir.path / "text.png") << "not a picture at all";
+  fs::copy_file(dir.path / "whole.png", dir.path / "named.jpg");
+  HeadlessCanvas canvas(4, 4);
+  for (const char* file : {"rgb.png", "cut.png", "text.png", "named.jpg", "missing.png"}) {
+    EXPECT_EQ(decodePngIntoTexture(canvas.renderer(), dir.path / file), nullptr) << file;
+  }
+  EXPECT_EQ(decodePngIntoTexture(nullptr, dir.path / "whole.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace eng
