@@ -164,4 +164,12 @@ bool DisplayObject::hitsLocal(Point local) const {
   return local.x >= o.x && local.x <= o.x + width() && local.y >= o.y && local.y <= o.y + height();
 }
 
+bool shownWithin(const DisplayObject& obj, const DisplayObject& root) {
+  for (const DisplayObject* at = &obj; at != nullptr; at = at->parent()) {
+    if (!at->isVisible || !(at->alpha > 0)) return false;
+    if (at == &root) return true;
+  }
+  return false;
+}
+
 }  // namespace eng

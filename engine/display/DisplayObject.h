@@ -168,4 +168,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   ListenerId nextListenerId_ = 1;
 };
 
+// Whether the object is drawn as part of root: root is among its ancestors (or is the object),
+// and neither it nor any group between is hidden or fully transparent. An object of a scene
+// that is kept hidden, or taken off the stage, is not.
+bool shownWithin(const DisplayObject& obj, const DisplayObject& root);
+
 }  // namespace eng

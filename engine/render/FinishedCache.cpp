@@ -220,10 +220,11 @@ void FinishedCache::forget(const DisplayObject* obj) {
   f.stillFrames = 0;
 }
 
-void FinishedCache::sweep() {
+void FinishedCache::sweep(const DisplayObject& root) {
   dropSteppedWhere([](const StepKey&, const Finished& f) { return f.owner.expired(); });
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (!it->second.owner.expired()) {
+    const std::shared_ptr<const DisplayObject> owner = it->second.owner.lock();
+    if (owner != nullptr && shownWithin(*owner, root)) {
       ++it;
       continue;
     }

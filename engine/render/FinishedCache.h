@@ -39,7 +39,9 @@ class FinishedCache {
   void draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha);
   // Drops the object's copy (its source texture was replaced).
   void forget(const DisplayObject* obj);
-  void sweep();
+  // Drops the copies of objects that are gone or not shown within root (a scene kept hidden):
+  // they are made again if the object is shown again.
+  void sweep(const DisplayObject& root);
   // At the end of a frame's list: drops the copies at fixed scales that no longer serve.
   void endFrame();
   // Whether the last frame drew an object from a copy at a fixed scale, or such copies are

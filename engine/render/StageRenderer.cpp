@@ -8,8 +8,10 @@ namespace eng {
 
 namespace {
 
-// Frames between sweeps of cached textures and triangles whose objects are gone.
-constexpr unsigned kSweepInterval = 120;
+// Frames between sweeps of cached textures and triangles whose objects are gone or hidden: a
+// story keeps its earlier scenes hidden, and what they showed goes within half a second of
+// frames rather than piling up scene after scene.
+constexpr unsigned kSweepInterval = 30;
 
 }  // namespace
 
@@ -92,8 +94,8 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
     drawnBefore_.clear();
   }
   if (++frame_ % kSweepInterval == 0) {
-    ctx.finished.sweep();
-    ctx.texts.sweep();
+    ctx.finished.sweep(root);
+    ctx.texts.sweep(root);
     ctx.lines.sweep();
   }
 }

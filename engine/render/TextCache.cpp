@@ -253,9 +253,10 @@ bool TextCache::rasterise(const TextObject& text, int pixelSize, Entry& entry) {
   return true;
 }
 
-void TextCache::sweep() {
+void TextCache::sweep(const DisplayObject& root) {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (!it->second.owner.expired()) {
+    const std::shared_ptr<const DisplayObject> owner = it->second.owner.lock();
+    if (owner != nullptr && shownWithin(*owner, root)) {
       ++it;
       continue;
     }

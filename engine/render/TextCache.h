@@ -55,8 +55,9 @@ class TextCache {
   // `onScreenSize` is the font size on screen before rounding: a zoom moves it every frame even
   // when the whole pixel size stays.
   const Entry& prepare(const TextObject& text, float onScreenSize, bool& rasterised);
-  // Drops the textures of texts that are gone.
-  void sweep();
+  // Drops the textures of texts that are gone or not shown within root (a scene kept hidden):
+  // a text shown again is rasterised again.
+  void sweep(const DisplayObject& root);
 
   long rasterisations() const { return rasterisations_; }
   // Bytes of pixels the kept earlier sizes hold.

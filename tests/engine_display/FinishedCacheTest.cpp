@@ -3,6 +3,7 @@
 // diagram under the mouse wheel, notch after notch).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +68,68 @@ TEST(FinishedCopies, AnObjectThatKeepsChangingIsNotKeptAfterEveryPause) {
     object->x += 7;
     frames(5);
     EXPECT_EQ(renderer.finishedCopiesMade() - atFirst - whileZooming, 1) << c.what;
+  }
+}
+
+// A scene kept hidden (or taken off the stage) holds no copies and no rasterised texts once a
+// sweep has passed, while what stays shown keeps its own; shown again, it looks as it did.
+TEST(FinishedCopies, WhatIsNoLongerShownLetsItsCopiesGo) {
+  struct Case {
+    const char* what;
+    std::function<void(Group&)> leave;
+    std::function<void(Group&, Group&)> back;
+  };
+  const std::vector<Case> cases = {
+      {"hidden", [](Group& scene) { scene.isVisible = false; },
+       [](Group&, Group& scene) { scene.isVisible = true; }},
+      {"faded out", [](Group& scene) { scene.alpha = 0; },
+       [](Group&, Group& scene) { scene.alpha = 1; }},
+      {"off the stage", [](Group& scene) { scene.removeSelf(); },
+       [](Group& stage, Group& scene) { stage.insertObject(scene.shared_from_this()); }},
+  };
+  for (const Case& c : cases) {
+    Resources resources{PENNYRISE_RESOURCE_DIR};
+    HeadlessCanvas canvas(300, 300);
+    StageRenderer renderer(canvas.renderer(), resources);
+    auto stage = Group::create();
+    stage->measurer = &resources;
+    auto kept = RoundedRectShape::create(stage.get(), 60, 250, 80, 40, 10);
+    kept->rotation = 15;
+    auto scene = Group::create(stage.get());
+    auto turned = RoundedRectShape::create(scene.get(), 150, 100, 120, 60, 12);
+    turned->rotation = 20;
+    TextObject::create(scene.get(), "Year 10", 150, 180, "RobotoCondensed-Regular", 28)
+        ->setFillColor({0.2f, 0.3f, 0.6f, 1});
+    const Viewport vp{1, 0, 0, 300, 300};
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) renderer.draw(*stage, vp);
+    };
+    auto pixels = [&] {
+      std::vector<float> all;
+      for (int y = 0; y < 300; y += 3) {
+        for (int x = 0; x < 300; x += 3) {
+          const Color px = canvas.pixel(x, y);
+          all.insert(all.end(), {px.r, px.g, px.b, px.a});
+        }
+      }
+      return all;
+    };
+    frames(4);
+    const std::vector<float> before = pixels();
+    const std::size_t allCopies = renderer.cachedCopyBytes();
+    const long rasterised = renderer.textRasterisations();
+    ASSERT_EQ(renderer.finishedCopiesMade(), 3) << c.what;
+
+    c.leave(*scene);
+    frames(60);  // past a sweep
+    EXPECT_GT(renderer.cachedCopyBytes(), 0U) << c.what << ": the shape still shown keeps its copy";
+    EXPECT_LT(renderer.cachedCopyBytes(), allCopies / 2) << c.what << ": the scene's copies gone";
+
+    c.back(*stage, *scene);
+    frames(4);
+    EXPECT_EQ(renderer.textRasterisations(), rasterised + 1) << c.what << ": rasterised again";
+    EXPECT_EQ(renderer.cachedCopyBytes(), allCopies) << c.what;
+    EXPECT_TRUE(pixels() == before) << c.what << ": shown again as before";
   }
 }
 
