@@ -49,6 +49,10 @@ void Group::insertAt(size_t index, const std::shared_ptr<DisplayObject>& child) 
   keep->parent_ = this;
 }
 
+Group::~Group() {
+  for (const auto& child : children_) child->parent_ = nullptr;
+}
+
 void Group::remove(DisplayObject* child) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [child](const auto& c) { return c.get() == child; });

@@ -13,6 +13,12 @@ namespace eng {
 class Group : public DisplayObject {
  public:
   static std::shared_ptr<Group> create(Group* parent = nullptr);
+  Group() = default;
+  // Children that outlive the group (held elsewhere) are left without a parent, not with a
+  // pointer to the group that is gone.
+  ~Group() override;
+  Group(const Group&) = delete;
+  Group& operator=(const Group&) = delete;
 
   // Appends (on top); an object that has a parent is moved here. Returns the object.
   // In a group with a content group (a scrolling list) the object goes into the content.

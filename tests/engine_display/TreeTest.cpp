@@ -282,6 +282,15 @@ TEST_F(Ordering, RemoveSelfKeepsTheHandleAndInsertMovesBetweenParents) {
   EXPECT_EQ(names(*other), "d");
 }
 
+TEST_F(Ordering, ChildrenThatOutliveTheirGroupAreLeftWithoutAParent) {
+  group.reset();
+  for (const auto& object : objects) {
+    EXPECT_EQ(object->parent(), nullptr) << object->name;
+    EXPECT_TRUE(object->effectivelyVisible()) << object->name;
+    object->removeSelf();  // a no-op, not a call into the group that is gone
+  }
+}
+
 TEST_F(Ordering, InsertingAGroupIntoItselfOrItsDescendantIsRefused) {
   auto inner = Group::create(group.get());
   auto innermost = Group::create(inner.get());
