@@ -6,6 +6,7 @@
 #include "engine/render/DrawContext.h"
 #include "engine/render/ScaleSteps.h"
 #include "engine/render/SoftwareTriangles.h"
+#include "engine/render/TurnedPicture.h"
 
 namespace eng {
 
@@ -320,7 +321,10 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     }
     s.fracX = xMin - x0;
     s.fracY = yMin - y0;
-    if (!rasterise(s, w, h)) {
+    const bool made = isTurnedPicture(s.source, s.vertices, s.indices)
+                          ? rasteriseTurnedPicture(s, w, h)
+                          : rasterise(s, w, h);
+    if (!made) {
       batch.discard();
       return false;
     }
@@ -549,6 +553,27 @@ bool FinishedCache::rasterise(Finished& f, int w, int h) {
       const Uint32 b = std::min<Uint32>(255, (px & 0xFF) * 255 / a);
       px = (a << 24) | (r << 16) | (g << 8) | b;
     }
+  }
+  f.w = w;
+  f.h = h;
+  findStrips(f, static_cast<const Uint8*>(pixels), pitch);
+  SDL_UnlockTexture(copy);
+  f.texture = copy;
+  SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool FinishedCache::rasteriseTurnedPicture(Finished& f, int w, int h) {
+  if (w <= 0 || h <= 0) return false;
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (copy == nullptr) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0 ||
+      !drawTurnedPicture(f.source, f.vertices, pixels, pitch, w, h)) {
+    SDL_DestroyTexture(copy);
+    return false;
   }
   f.w = w;
   f.h = h;

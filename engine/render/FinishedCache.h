@@ -108,6 +108,9 @@ class FinishedCache {
   // Draws the remembered triangles into f's texture of w x h pixels, a streaming one, whose
   // pixels can be read in place (see ScaledBlend.h).
   bool rasterise(Finished& f, int w, int h);
+  // The same for a copy at a fixed scale of a turned picture, resampled by its nearest texel
+  // (see TurnedPicture.h).
+  bool rasteriseTurnedPicture(Finished& f, int w, int h);
   bool keepStripsOnly(Finished& f);
   void findStrips(Finished& f, const Uint8* pixels, int pitch) const;
   // Notes the object's size on screen in this frame; true when it is drawn stepped.
