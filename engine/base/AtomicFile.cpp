@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/base/HeldFlushes.h"
+
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -98,6 +100,21 @@ bool renameIntoPlace(const fs::path& temp, const fs::path& target, const AtomicW
   return true;
 }
 
+// A durable save of a file that does not exist yet, while new files' flushes are held
+// (HeldFlushes.h): written and renamed now, flushed later.
+bool flushHeldFor(const fs::path& target, const AtomicWrite& how) {
+  if (!how.durable || !newFileFlushesHeld()) return false;
+  struct stat existing {};
+  return ::lstat(target.c_str(), &existing) != 0 && errno == ENOENT;
+}
+
+// The same save without flushes of its own.
+AtomicWrite unflushed(const AtomicWrite& how) {
+  AtomicWrite now = how;
+  now.durable = false;
+  return now;
+}
+
 }  // namespace
 
 std::string notRegularFile(mode_t mode) {
@@ -112,6 +129,11 @@ std::string notRegularFile(mode_t mode) {
 bool replaceFileAtomically(const fs::path& target,
                            const std::function<bool(const fs::path& temp)>& write,
                            const AtomicWrite& how) {
+  if (flushHeldFor(target, how)) {
+    if (!replaceFileAtomically(target, write, unflushed(how))) return false;
+    holdFlushOf(target);
+    return true;
+  }
   const fs::path temp = how.temporary.empty() ? temporaryBeside(target) : how.temporary;
   // The data must be on the disk before the new name points at it.
   errno = 0;
@@ -128,6 +150,11 @@ bool replaceFileAtomically(const fs::path& target,
 }
 
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, const AtomicWrite& how) {
+  if (flushHeldFor(target, how)) {
+    if (!writeFileAtomically(target, bytes, unflushed(how))) return false;
+    holdFlushOf(target);
+    return true;
+  }
   const fs::path temp = how.temporary.empty() ? temporaryBeside(target) : how.temporary;
   const int fd =
       ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);

@@ -2,7 +2,8 @@
 // Replacing a file so that a crash or a power cut leaves either the old file or the new one,
 // never a part of either: the content goes to a temporary file beside the target, which is
 // flushed to the disk (fsync), renamed over the target, and then the folder is flushed so the
-// rename itself is on the disk.
+// rename itself is on the disk. While the app starts, a new file's flushes may wait for its
+// first frame (HeldFlushes.h).
 //
 // The temporary file is opened without following a symbolic link and without waiting (a named
 // pipe in its place would otherwise hold the save up); anything there but a regular file is

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/EscapedText.h"
+#include "engine/base/HeldFlushes.h"
 #include "engine/base/Log.h"
 #include "engine/base/StandardStreams.h"
 #include "engine/platform/DisplayCheck.h"
@@ -180,6 +181,9 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
     return 1;
   }
   if (prefetch) prefetch->rendererChosen(window.software());
+  // The files a new user's start creates are flushed to the disk after its first frame, all
+  // at once, rather than each before it goes on.
+  holdNewFileFlushes();
   SdlServices services(settings);
   {
     Engine engine({opts.contentWidth, opts.contentHeight, &services});
@@ -210,7 +214,9 @@ int runLauncher(int argc, char** argv, const AppIdentity& identity, const AppEnt
       // sees a window's icon in its first frame, so it comes just after.
       if (!identity.icon.empty())
         setWindowIconFromFile(window.window(), settings.resources / identity.icon);
+      flushHeldFiles();
     });
+    flushHeldFiles();  // an app that ended before its first frame
     services.attachWindow(nullptr, {});
     if (!writeWindowPlace(placeFile, window.place())) {
       logLine("window: could not save " + placeFile.string());

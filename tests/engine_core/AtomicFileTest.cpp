@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/AtomicFile.h"
+#include "engine/base/HeldFlushes.h"
 #include "engine/testing/HeadlessApp.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +69,36 @@ TEST(AtomicFileTest, ReplacesWholeOrLeavesTheOldFile) {
   EXPECT_EQ(filesIn(dir), 2u);
   // Nor into a folder that does not exist.
   EXPECT_FALSE(writeFileAtomically(dir / "missing" / "f.json", "x"));
+}
+
+// While flushes are held, new files are whole in place at once (each save still writes beside
+// its name and renames), only their flushes wait; a file that replaces another is flushed at
+// once, and so is every save once the held ones are flushed.
+TEST(AtomicFileTest, HeldFlushesWaitOnlyForNewFilesAndLoseNothing) {
+  HeadlessApp probe;
+  const fs::path dir = probe.documentsDir();
+  ASSERT_TRUE(writeFileAtomically(dir / "existing.json", "old"));
+  holdNewFileFlushes();
+  ASSERT_TRUE(writeFileAtomically(dir / "a.json", "first start"));
+  ASSERT_TRUE(replaceFileAtomically(dir / "b.json", [](const fs::path& temp) {
+    std::ofstream(temp) << "written by its writer";
+    return true;
+  }));
+  ASSERT_TRUE(writeFileAtomically(dir / "a.json", "again, before the first frame"));
+  ASSERT_TRUE(writeFileAtomically(dir / "existing.json", "replaced"));
+  AtomicWrite live;
+  live.durable = false;
+  ASSERT_TRUE(writeFileAtomically(dir / "live.json", "never flushed", live));
+  EXPECT_EQ(contentOf(dir / "a.json"), "again, before the first frame");
+  EXPECT_EQ(contentOf(dir / "b.json"), "written by its writer");
+  EXPECT_EQ(contentOf(dir / "existing.json"), "replaced");
+  EXPECT_EQ(filesIn(dir), 4u) << "a temporary file was left";
+  EXPECT_EQ(flushHeldFiles(), 2u) << "a.json and b.json as new files; the rest were not held";
+  EXPECT_FALSE(newFileFlushesHeld());
+  ASSERT_TRUE(writeFileAtomically(dir / "c.json", "after the first frame"));
+  EXPECT_EQ(flushHeldFiles(), 0u) << "flushed at once";
+  EXPECT_EQ(contentOf(dir / "a.json"), "again, before the first frame");
+  EXPECT_EQ(contentOf(dir / "c.json"), "after the first frame");
 }
 
 }  // namespace
