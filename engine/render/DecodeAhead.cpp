@@ -7,7 +7,7 @@
 
 namespace eng {
 
-DecodeAhead::DecodeAhead(bool software) : software_(software) {}
+DecodeAhead::DecodeAhead() = default;
 
 DecodeAhead::~DecodeAhead() = default;
 
@@ -27,7 +27,9 @@ void DecodeAhead::note(const DisplayObject* object, float magnification, float s
   if (it == decodes_.end()) {
     if (!(seen.before > 0 && magnification > seen.before)) return;
     auto decoding = std::make_unique<ImagePrefetch>(std::vector<std::filesystem::path>{file});
-    decoding->rendererChosen(software_);
+    // Converted there into the texture's format too, so that the frame that takes it only
+    // copies its rows.
+    decoding->rendererChosen(false);
     it = decodes_.emplace(file, Decode{std::move(decoding), 0}).first;
     ++begun_;
   }

@@ -23,7 +23,7 @@ class DecodeAhead {
   // before the next sheet is decoded ahead: 4 to 5 wheel notches of 1.1 before the switch.
   static constexpr float kReach = 1 / 1.5f;
 
-  explicit DecodeAhead(bool software);
+  DecodeAhead();
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -54,7 +54,6 @@ class DecodeAhead {
     std::uint64_t wantedAt = 0;  // the last frame that was within reach of it
   };
 
-  bool software_;
   std::unordered_map<const DisplayObject*, Seen> seen_;
   std::map<std::filesystem::path, Decode> decodes_;
   std::uint64_t frame_ = 1;

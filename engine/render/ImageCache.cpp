@@ -19,16 +19,10 @@ std::size_t bytesOf(SDL_Texture* texture) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
-bool isSoftware(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
-         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, Resources& resources)
-    : renderer_(renderer), resources_(resources), ahead_(isSoftware(renderer)) {}
+    : renderer_(renderer), resources_(resources) {}
 
 ImageCache::~ImageCache() {
   for (auto& [file, tex] : textures_) {

@@ -50,8 +50,10 @@ Uint32 pictureTextureFormat(const SDL_Surface* picture) {
 SDL_Texture* createPictureTexture(SDL_Renderer* renderer, SDL_Surface* picture) {
   if (renderer == nullptr || picture == nullptr) return nullptr;
   const Uint32 format = pictureTextureFormat(picture);
-  if (picture->format->format == format) return SDL_CreateTextureFromSurface(renderer, picture);
+  // On the software renderer also a picture already in its format: its rows are copied into a
+  // streaming texture, whose texels can be read in place (see ScaledBlend.h).
   if (SDL_Texture* texture = convertedIntoTexture(renderer, picture, format)) return texture;
+  if (picture->format->format == format) return SDL_CreateTextureFromSurface(renderer, picture);
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture, format, 0);
   if (converted == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, converted);

@@ -16,7 +16,9 @@
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/ImagePrefetch.h"
+#include "engine/render/PictureTexture.h"
 #include "engine/render/Resources.h"
+#include "engine/render/ScaledBlend.h"
 
 namespace eng {
 namespace {
@@ -159,6 +161,29 @@ TEST(ImagePrefetch, TheImageCacheTakesThePrefetchedPictureOrDecodesItself) {
     }
   }
   EXPECT_EQ(prefetch->take(dir.path / "a.png"), nullptr) << "the cache took it";
+}
+
+// A picture converted ahead into the texture's format (as a sheet decoded ahead of a zoom is)
+// gets a texture on the software renderer whose texels can be read in place, as one converted
+// on the way into its texture does, with the same texels.
+TEST(ImagePrefetch, APictureConvertedAheadIsReadableInPlaceOnTheSoftwareRenderer) {
+  Folder dir;
+  writeRGB(dir.path / "a.png", true);
+  HeadlessCanvas canvas(8, 8);
+  for (const bool convertedAhead : {true, false}) {
+    ImagePrefetch prefetch({dir.path / "a.png"});
+    prefetch.rendererChosen(!convertedAhead);
+    SDL_Surface* picture = prefetch.take(dir.path / "a.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->format->format == SDL_PIXELFORMAT_ARGB8888, convertedAhead);
+    SDL_Texture* tex = createPictureTexture(canvas.renderer(), picture);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_TRUE(readableInPlace(tex)) << "converted ahead " << convertedAhead;
+    const std::vector<Uint32> texels = texelsOf(canvas, tex, 3, 2);
+    EXPECT_EQ(texels[5], 0x80FA0000u) << "converted ahead " << convertedAhead;
+    SDL_DestroyTexture(tex);
+  }
 }
 
 }  // namespace
