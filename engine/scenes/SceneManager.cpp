@@ -1,5 +1,7 @@
 #include "engine/scenes/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 
@@ -161,22 +163,22 @@ void SceneManager::doGoto(const std::string& name, const SceneOptions& options) 
   if (name == current_) return;
   if (!overlay_.empty()) doHideOverlay({});
   Scene* old = find(current_);
-  if (old != nullptr) emit(*old, &Scene::hide, ScenePhase::Will, options.params);
-  Scene* next = ensureCreated(name, options.params);
+  if (old != nullptr) emit(*old, &Scene::hide, ScenePhase::Will, options.params.value());
+  Scene* next = ensureCreated(name, options.params.value());
   if (next == nullptr) {
     // The factory failed: nothing changes (the old scene stays on screen).
-    if (old != nullptr) emit(*old, &Scene::show, ScenePhase::Did, options.params);
+    if (old != nullptr) emit(*old, &Scene::show, ScenePhase::Did, options.params.value());
     return;
   }
   const std::string from = current_;
   current_ = name;
   next->view().toFront();
-  emit(*next, &Scene::show, ScenePhase::Will, options.params);
+  emit(*next, &Scene::show, ScenePhase::Will, options.params.value());
 
   change_ = std::make_unique<Change>();
   change_->from = from;
   change_->to = name;
-  change_->params = options.params;
+  change_->params = options.params.value();
   change_->token = nextToken_++;
   const bool fade = options.effect == "fade" && options.time > 0;
   change_->half = fade ? options.time / 2 : 0;
@@ -267,7 +269,7 @@ void SceneManager::doShowOverlay(const std::string& name, const OverlayOptions& 
   if (change_) finishChange();
   if (name == current_) return;  // a scene cannot lie over itself
   if (!overlay_.empty()) doHideOverlay({});
-  Scene* scene = ensureCreated(name, options.params);
+  Scene* scene = ensureCreated(name, options.params.value());
   if (scene == nullptr) return;
   overlay_ = name;
   overlayModal_ = options.isModal;
@@ -275,13 +277,13 @@ void SceneManager::doShowOverlay(const std::string& name, const OverlayOptions& 
   view.isVisible = true;
   view.toFront();
   placeBlocker(options.isModal);
-  emit(*scene, &Scene::show, ScenePhase::Will, options.params, current_);
+  emit(*scene, &Scene::show, ScenePhase::Will, options.params.value(), current_);
   if (overlay_ != name) return;  // hidden again by its own show handler
 
   const bool animate =
       options.time > 0 && (options.effect == "fade" || options.effect == "fromBottom");
   if (!animate) {
-    emit(*scene, &Scene::show, ScenePhase::Did, options.params, current_);
+    emit(*scene, &Scene::show, ScenePhase::Did, options.params.value(), current_);
     return;
   }
   TransitionOptions t;
@@ -304,7 +306,7 @@ void SceneManager::doHideOverlay(const OverlayOptions& options) {
     placeBlocker(false);
     return;
   }
-  emit(*scene, &Scene::hide, ScenePhase::Will, options.params, current_);
+  emit(*scene, &Scene::hide, ScenePhase::Will, options.params.value(), current_);
   const bool animate =
       options.time > 0 && (options.effect == "fade" || options.effect == "slideDown");
   if (!animate) {
@@ -350,16 +352,18 @@ void SceneManager::finishOverlayAnim() {
   view.alpha = 1;
   view.y = 0;
   if (anim->showing) {
-    emit(*scene, &Scene::show, ScenePhase::Did, anim->options.params, current_);
+    emit(*scene, &Scene::show, ScenePhase::Did, anim->options.params.value(), current_);
     return;
   }
   view.isVisible = false;
   placeBlocker(false);
   const std::string name = overlay_;
   overlay_.clear();
-  emit(*scene, &Scene::hide, ScenePhase::Did, anim->options.params, current_);
+  emit(*scene, &Scene::hide, ScenePhase::Did, anim->options.params.value(), current_);
   if (!anim->options.keep) destroyScene(name);
 }
+
+bool SceneManager::loadScene(const std::string& name) { return loadScene(name, nlohmann::json()); }
 
 bool SceneManager::loadScene(const std::string& name, const nlohmann::json& params) {
   if (!isRegistered(name)) {

@@ -28,11 +28,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/base/SharedStore.h"
 #include "engine/display/Group.h"
 #include "engine/scenes/Scene.h"
+#include "engine/scenes/SceneParams.h"
 #include "engine/timing/Transitions.h"
 
 namespace eng {
@@ -51,15 +52,14 @@ struct SceneHost {
 struct SceneOptions {
   std::string effect{};  // "" (at once) or "fade"
   double time = 0;       // ms, the whole effect
-  nlohmann::json params{};
+  SceneParams params{};
 };
 
-// NOLINTNEXTLINE(bugprone-exception-escape): the JSON member's move is flagged, not ours
 struct OverlayOptions {
   bool isModal = false;
   std::string effect{};  // show: "", "fade", "fromBottom"; hide: "", "fade", "slideDown"
   double time = 0;
-  nlohmann::json params{};
+  SceneParams params{};
   bool keep = false;  // hide: keep the overlay scene (hidden) instead of destroying it
 };
 
@@ -84,7 +84,8 @@ class SceneManager {
   bool showOverlay(const std::string& name, OverlayOptions options = {});
   void hideOverlay(OverlayOptions options = {});
   // Creates the scene and its view (hidden) without showing it.
-  bool loadScene(const std::string& name, const nlohmann::json& params = {});
+  bool loadScene(const std::string& name);
+  bool loadScene(const std::string& name, const nlohmann::json& params);
   // Destroys every created scene that is neither current nor the shown overlay.
   void removeHidden();
   // Destroys one hidden scene; false when it is shown or not created.

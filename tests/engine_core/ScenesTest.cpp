@@ -72,7 +72,7 @@ class ScenesTest : public ::testing::Test {
 };
 
 TEST_F(ScenesTest, LifecycleRunsInOrderAndViewsAreKept) {
-  scenes().gotoScene("a", {.params = {{"n", 1}}});
+  scenes().gotoScene("a", {.params = nlohmann::json{{"n", 1}}});
   EXPECT_EQ(log, (Names{"a:create {\"n\":1}", "a:show will {\"n\":1}", "a:show did {\"n\":1}"}));
   EXPECT_EQ(scenes().currentScene(), "a");
   Group* aView = viewOf("a");
@@ -181,7 +181,8 @@ TEST_F(ScenesTest, OverlayEffectsAndItsDiscardOnHide) {
   scenes().gotoScene("menu");
   log.clear();
   scenes().showOverlay(
-      "overlay", {.isModal = true, .effect = "fromBottom", .time = 400, .params = {{"k", 2}}});
+      "overlay",
+      {.isModal = true, .effect = "fromBottom", .time = 400, .params = nlohmann::json{{"k", 2}}});
   EXPECT_EQ(log, (Names{"overlay:create {\"k\":2}", "overlay:show will {\"k\":2}"}));
   EXPECT_EQ(scenes().overlayName(), "overlay");
   engine.advance(200);

@@ -185,7 +185,8 @@ TEST_F(ModelSceneTest, LeavingDuringAPlaybackPausesItAndHidesTheControlsAtOnce) 
   app->standIn({"someScreen"});
   h().scenes().gotoScene(mainMenu::kName);
   h().advance(100);
-  h().scenes().gotoScene(modelScene::kName, {.params = {{"backDestination", "someScreen"}}});
+  h().scenes().gotoScene(modelScene::kName,
+                         {.params = nlohmann::json{{"backDestination", "someScreen"}}});
   h().advance(kPast);
   h().tapOn(sim().playIcon.get());
   h().advance(300);
@@ -234,7 +235,8 @@ TEST_F(ModelSceneTest, TheBackDestinationComesFromTheSceneChangeAndFallsBackToTh
   for (const Case& c : cases) {
     h().scenes().gotoScene(mainMenu::kName);
     h().advance(100);
-    h().scenes().gotoScene(modelScene::kName, {.params = {{"backDestination", c.param}}});
+    h().scenes().gotoScene(modelScene::kName,
+                           {.params = nlohmann::json{{"backDestination", c.param}}});
     h().advance(kPast);
     tapNamed("backIcon");
     EXPECT_EQ(h().scenes().currentScene(), c.expected) << c.param;
