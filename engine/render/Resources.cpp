@@ -46,7 +46,13 @@ std::filesystem::path Resources::fontFile(const std::string& fontName) const {
 
 TextLayout Resources::layoutText(const std::string& text, const std::string& font, float size,
                                  float wrapWidth) {
-  return layoutWithFont(fonts_->font(font, static_cast<int>(std::lround(size))), text, wrapWidth);
+  const TextLayoutMemo::Key key{text, font, static_cast<int>(std::lround(size)), wrapWidth};
+  if (const TextLayout* kept = layouts_.find(key)) return *kept;
+  TextLayout layout = layoutWithFont(fonts_->font(font, key.pixelSize), text, wrapWidth);
+  ++textsMeasured_;
+  // A font that is missing now is asked for again next time, and says so once as before.
+  if (layout.fontFound) layouts_.keep(key, layout);
+  return layout;
 }
 
 std::optional<ImageSize> Resources::imageSize(const std::string& file) {

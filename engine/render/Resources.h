@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/display/Measurer.h"
+#include "engine/render/TextLayoutMemo.h"
 
 struct SDL_Surface;
 
@@ -32,8 +33,11 @@ class Resources : public Measurer {
 
   FontLibrary& fonts() { return *fonts_; }
 
+  // Measured once for each text, font, size and wrap width (see TextLayoutMemo.h).
   TextLayout layoutText(const std::string& text, const std::string& font, float size,
                         float wrapWidth) override;
+  // How many texts have been measured with their font (not taken from the kept layouts).
+  long textsMeasured() const { return textsMeasured_; }
   // Read from the file's header once per file (decoded only for formats without a header
   // reader); a missing file logs "Image not found: <file>" once.
   std::optional<ImageSize> imageSize(const std::string& file) override;
@@ -49,6 +53,8 @@ class Resources : public Measurer {
   std::unique_ptr<FontLibrary> fonts_;
   std::map<std::string, std::optional<ImageSize>, std::less<>> imageSizes_;
   long decodedForSize_ = 0;
+  TextLayoutMemo layouts_;
+  long textsMeasured_ = 0;
   std::shared_ptr<ImagePrefetch> prefetch_;
 };
 

@@ -73,6 +73,62 @@ TEST_F(Text, AMissingFontMeasuresZeroAndLogsOnce) {
   EXPECT_TRUE(log.contains("NoSuchFont"));
 }
 
+TEST_F(Text, ATextIsMeasuredOnceForEachFontSizeAndWrapWidth) {
+  const char* font = "RobotoCondensed-Regular";
+  // A playback's value text, and the same run played again: the second run measures nothing.
+  auto value = TextObject::create(stage.get(), "", 0, 0, font, 108);
+  const long before = resources.textsMeasured();
+  for (int year = 0; year < 40; ++year) value->setText(std::to_string(25000 + 437 * year));
+  EXPECT_EQ(resources.textsMeasured() - before, 40);
+  for (int year = 0; year < 40; ++year) value->setText(std::to_string(25000 + 437 * year));
+  EXPECT_EQ(resources.textsMeasured() - before, 40) << "the run played again";
+
+  // A kept layout is what measuring gives, and what differs in any of the four is measured.
+  Resources fresh{PENNYRISE_RESOURCE_DIR};
+  const struct {
+    const char* what;
+    std::string text;
+    const char* font;
+    float size;
+    float wrap;
+    bool measured;
+  } cases[] = {
+      {"the same again", "one two three four", font, 30, 90, false},
+      {"another text", "one two three five", font, 30, 90, true},
+      {"another font", "one two three four", "Handlee-Regular", 30, 90, true},
+      {"another size", "one two three four", font, 40, 90, true},
+      {"a size that rounds to the same pixels", "one two three four", font, 30.2f, 90, false},
+      {"another wrap width", "one two three four", font, 30, 120, true},
+      {"no wrap width", "one two three four", font, 30, 0, true},
+  };
+  resources.layoutText("one two three four", font, 30, 90);
+  for (const auto& c : cases) {
+    const long measured = resources.textsMeasured();
+    const TextLayout got = resources.layoutText(c.text, c.font, c.size, c.wrap);
+    EXPECT_EQ(resources.textsMeasured() - measured, c.measured ? 1 : 0) << c.what;
+    const TextLayout want = fresh.layoutText(c.text, c.font, c.size, c.wrap);
+    EXPECT_EQ(got.lines, want.lines) << c.what;
+    EXPECT_EQ(got.lineWidths, want.lineWidths) << c.what;
+    EXPECT_EQ(got.width, want.width) << c.what;
+    EXPECT_EQ(got.height, want.height) << c.what;
+    EXPECT_EQ(got.lineHeight, want.lineHeight) << c.what;
+  }
+}
+
+TEST_F(Text, KeptLayoutsAreBoundedAndTheOldestGoFirst) {
+  const char* font = "RobotoCondensed-Regular";
+  const long n = static_cast<long>(TextLayoutMemo::kEntries);
+  for (long i = 0; i < 3 * n; ++i) resources.layoutText(std::to_string(i), font, 20, 0);
+  const long before = resources.textsMeasured();
+  resources.layoutText(std::to_string(3 * n - 1), font, 20, 0);
+  EXPECT_EQ(resources.textsMeasured(), before) << "the latest is kept";
+  resources.layoutText("0", font, 20, 0);
+  EXPECT_EQ(resources.textsMeasured(), before + 1) << "the first has gone";
+  TextLayoutMemo memo;
+  for (long i = 0; i < 5 * n; ++i) memo.keep({std::to_string(i), font, 20, 0}, TextLayout{});
+  EXPECT_LE(memo.size(), 2 * TextLayoutMemo::kEntries);
+}
+
 TEST_F(Text, RasterisedOnlyWhenContentFontSizeOrWrappingChanges) {
   HeadlessCanvas canvas(200, 100);
   StageRenderer renderer(canvas.renderer(), resources);
