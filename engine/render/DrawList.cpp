@@ -115,9 +115,7 @@ void DrawList::begin(int outputWidth, int outputHeight, bool software, ScaledCop
   indices_.clear();
 }
 
-// Sets the command's bounds from its pixel extent (a pixel of slack on each side), cut to its
-// clip and the output, and its clip state. False when it can touch no pixel.
-bool DrawList::finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax) {
+bool DrawList::touched(float xMin, float yMin, float xMax, float yMax, SDL_Rect& pixels) const {
   if (!(xMin <= xMax && yMin <= yMax)) return false;  // also catches not-a-number
   constexpr float kLimit = 1e8f;                      // keeps the casts below defined
   xMin = std::clamp(xMin, -kLimit, kLimit);
@@ -129,13 +127,24 @@ bool DrawList::finish(DrawCommand& cmd, float xMin, float yMin, float xMax, floa
   const int x1 = static_cast<int>(std::ceil(xMax)) + 1;
   const int y1 = static_cast<int>(std::ceil(yMax)) + 1;
   SDL_Rect area{0, 0, width_, height_};
+  if (clip_ && !intersect(area, *clip_, area)) return false;
+  const SDL_Rect extent{x0, y0, x1 - x0, y1 - y0};
+  return intersect(extent, area, pixels);
+}
+
+bool DrawList::mayTouch(const VertexExtent& extent) const {
+  SDL_Rect pixels;
+  return touched(extent.xMin, extent.yMin, extent.xMax, extent.yMax, pixels);
+}
+
+// Sets the command's bounds from its pixel extent and its clip state. False when it can touch
+// no pixel.
+bool DrawList::finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax) {
   if (clip_) {
     cmd.clipped = true;
     cmd.clip = *clip_;
-    if (!intersect(area, *clip_, area)) return false;
   }
-  const SDL_Rect extent{x0, y0, x1 - x0, y1 - y0};
-  return intersect(extent, area, cmd.bounds);
+  return touched(xMin, yMin, xMax, yMax, cmd.bounds);
 }
 
 void DrawList::triangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,

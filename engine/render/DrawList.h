@@ -83,6 +83,9 @@ class DrawList {
   // The clip rectangle in pixels (none: the whole output) for the commands that follow.
   void setClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
   const std::optional<SDL_Rect>& clip() const { return clip_; }
+  // Whether triangles within this extent could touch a pixel of the output under the present
+  // clip: what could not is left out of the list anyway, so a drawer may skip making it.
+  bool mayTouch(const VertexExtent& extent) const;
 
   // On the software renderer, triangles its rasteriser cannot take as they are are cut and
   // split first (see SoftwareTriangles.h).
@@ -113,6 +116,9 @@ class DrawList {
               const ReplayBase& base = {}, std::size_t end = SIZE_MAX) const;
 
  private:
+  // The pixels an extent may touch (a pixel of slack on each side), cut to the clip and the
+  // output; false when none.
+  bool touched(float xMin, float yMin, float xMax, float yMax, SDL_Rect& pixels) const;
   bool finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax);
   void addCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
                bool standIn);

@@ -1,5 +1,7 @@
 #include "engine/render/LineCache.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
@@ -11,7 +13,7 @@ bool sameShape(const Affine& a, const Affine& b) {
 }  // namespace
 
 void LineCache::draw(const LineShape& line, const Affine& m, SDL_Color c, Tessellator& tess,
-                     TriangleBatch& batch) {
+                     TriangleBatch& batch, const DrawList& list) {
   const float widthPx = line.strokeWidth * linearScale(m);
   const auto& points = line.points();
   Entry& e = entries_[&line];
@@ -23,6 +25,7 @@ void LineCache::draw(const LineShape& line, const Affine& m, SDL_Color c, Tessel
     e.built = 0;
     e.points.clear();
     e.mesh.clear();
+    e.measured = 0;
   }
   e.m = m;
   if (points.size() > e.built) {
@@ -45,6 +48,18 @@ void LineCache::draw(const LineShape& line, const Affine& m, SDL_Color c, Tessel
     tess.strokePolyline(e.points, from, widthPx, e.mesh);
   }
   if (e.points.size() < 2 || c.a == 0 || e.mesh.indices.empty()) return;
+  const auto& built = e.mesh.vertices;
+  if (e.measured == 0)
+    e.extent = {built[0].position.x, built[0].position.y, built[0].position.x, built[0].position.y};
+  for (; e.measured < built.size(); ++e.measured) {
+    const SDL_FPoint p = built[e.measured].position;
+    e.extent = {std::min(e.extent.xMin, p.x), std::min(e.extent.yMin, p.y),
+                std::max(e.extent.xMax, p.x), std::max(e.extent.yMax, p.y)};
+  }
+  if (!list.mayTouch({e.extent.xMin + m.tx, e.extent.yMin + m.ty, e.extent.xMax + m.tx,
+                      e.extent.yMax + m.ty})) {
+    return;
+  }
   batch.useTexture(nullptr);
   auto& vertices = batch.vertices();
   auto& indices = batch.indices();

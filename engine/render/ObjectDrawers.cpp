@@ -65,7 +65,7 @@ void drawShape(DrawContext& ctx, const DisplayObject& obj, const Affine& m, floa
 
 void drawLine(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
   const auto& line = static_cast<const LineShape&>(obj);
-  ctx.lines.draw(line, m, toSDL(line.strokeColor, alpha), ctx.tess, ctx.batch);
+  ctx.lines.draw(line, m, toSDL(line.strokeColor, alpha), ctx.tess, ctx.batch, ctx.list);
 }
 
 // Whether any of the text's box, with a line's height around it for what the glyphs reach
