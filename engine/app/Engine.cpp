@@ -150,6 +150,23 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   // A text shown scaled in the middle of a zoom is drawn sharp in the frame after it rests.
   dirty_ = renderer_->wantsSharpFrame();
   drawnEvents_ = input_->eventCount();
+  lastDrawMs_ = clock_.now();
+  if (renderer_->holdsSteppedCopies() && !timers_.pending(zoomCopiesCheck_)) {
+    dropZoomCopiesWhenIdle(kZoomCopiesIdleMs);
+  }
+}
+
+void Engine::dropZoomCopiesWhenIdle(double ms) {
+  zoomCopiesCheck_ = timers_.afterWithoutRedraw(ms, [this] {
+    zoomCopiesCheck_ = 0;
+    if (!renderer_ || !renderer_->holdsSteppedCopies()) return;
+    const double idle = clock_.now() - lastDrawMs_;
+    if (idle < kZoomCopiesIdleMs) {
+      dropZoomCopiesWhenIdle(kZoomCopiesIdleMs - idle);
+      return;
+    }
+    renderer_->dropSteppedCopies();
+  });
 }
 
 const std::vector<SDL_Rect>* Engine::lastRedrawnParts() const {

@@ -56,6 +56,9 @@ struct EngineConfig {
 class Engine {
  public:
   static constexpr double kStallMs = 250;
+  // Copies the renderer keeps for a zoom that may go on are let go once no frame has been drawn
+  // for this long.
+  static constexpr double kZoomCopiesIdleMs = 500;
 
   explicit Engine(EngineConfig config);
   ~Engine();
@@ -127,6 +130,10 @@ class Engine {
   void releaseRenderer();
 
  private:
+  // Lets the renderer's copies for a zoom go once no frame has been drawn for
+  // kZoomCopiesIdleMs, checking again `ms` after now.
+  void dropZoomCopiesWhenIdle(double ms);
+
   EngineConfig config_;
   std::unique_ptr<SystemServices> ownServices_;
   SystemServices* services_ = nullptr;
@@ -150,6 +157,8 @@ class Engine {
   SDL_Renderer* rendererFor_ = nullptr;
   bool dirty_ = true;
   std::uint64_t drawnEvents_ = 0;
+  double lastDrawMs_ = 0;
+  TimerId zoomCopiesCheck_ = 0;
 };
 
 using AppEntry = std::function<void(Engine&)>;  // the app's entry module

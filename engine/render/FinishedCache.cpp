@@ -196,6 +196,10 @@ void FinishedCache::endFrame() {
   ++frame_;
 }
 
+void FinishedCache::dropSteppedCopies() {
+  dropSteppedWhere([](const StepKey&, const Finished&) { return true; });
+}
+
 void FinishedCache::drop(Finished& f) {
   if (f.texture == nullptr) return;
   SDL_DestroyTexture(f.texture);

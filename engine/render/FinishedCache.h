@@ -44,9 +44,14 @@ class FinishedCache {
   void sweep(const DisplayObject& root);
   // At the end of a frame's list: drops the copies at fixed scales that no longer serve.
   void endFrame();
-  // Whether the last frame drew an object from a copy at a fixed scale, or such copies are
-  // still kept: frames should follow until it rests and is drawn exact, and they are let go.
-  bool wantsRestFrame() const { return drewStepped_ || !stepped_.empty(); }
+  // Whether the last frame drew an object from a copy at a fixed scale: frames should follow
+  // until it rests and is drawn exact.
+  bool wantsRestFrame() const { return drewStepped_; }
+  // Whether copies at fixed scales are kept for a zoom that may go on. Frames that draw none let
+  // them go after a while; with no frames at all (the screen at rest) they wait for
+  // dropSteppedCopies, and no frame is drawn only to age them.
+  bool holdsSteppedCopies() const { return !stepped_.empty(); }
+  void dropSteppedCopies();
   // The output's size: no object larger than it, or wholly outside it, is kept.
   void setOutputSize(int width, int height) {
     outputWidth_ = width;

@@ -105,6 +105,9 @@ long StageRenderer::lastRedrawnArea() const {
   return static_cast<long>(ctx_->list.outputWidth()) * ctx_->list.outputHeight();
 }
 
+bool StageRenderer::holdsSteppedCopies() const { return ctx_->finished.holdsSteppedCopies(); }
+void StageRenderer::dropSteppedCopies() { ctx_->finished.dropSteppedCopies(); }
+
 long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisations(); }
 long StageRenderer::linePointsStroked() const { return ctx_->lines.pointsStroked(); }
 long StageRenderer::finishedCopiesMade() const { return ctx_->finished.copiesMade(); }

@@ -40,6 +40,11 @@ class StageRenderer {
   // a copy of another size, because its size on screen was changing: draw more frames once
   // things rest (they cost nothing where nothing changes), and it is sharp again.
   bool wantsSharpFrame() const { return wantsSharpFrame_; }
+  // Whether copies of objects at fixed scales are kept for a zoom that may go on (see
+  // FinishedCache.h), and letting them go: once frames have stopped for a while, nothing else
+  // would.
+  bool holdsSteppedCopies() const;
+  void dropSteppedCopies();
 
   Color clearColor{0, 0, 0, 1};
   // Software renderers only: keep objects that look as in the frame before as finished

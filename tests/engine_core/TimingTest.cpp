@@ -486,5 +486,36 @@ TEST_F(TimingTest, RedrawIsDueAfterEveryKindOfChange) {
   }
 }
 
+// A zoom's frames end a few frames after its objects rest: the copies it was drawn from wait
+// for it to go on without frames drawn only to age them, and a check without a frame lets them
+// go after a while.
+TEST_F(TimingTest, AZoomAsksForFramesOnlyUntilItRests) {
+  auto zoomed = Group::create(&engine.stage());
+  zoomed->x = 100;
+  zoomed->y = 200;
+  auto box = RoundedRectShape::create(zoomed.get(), 0, 0, 60, 40, 9);
+  box->setFillColor({0.2f, 0.5f, 0.9f, 0.6f});
+  HeadlessCanvas canvas(200, 400);
+  ASSERT_TRUE(canvas.ok());
+  const Viewport vp{1, 0, 0, 200, 400};
+  for (int i = 1; i <= 12; ++i) {
+    zoomed->setScale(1 + 0.06f * static_cast<float>(i));
+    engine.advance(16);
+    engine.draw(canvas.renderer(), vp);
+  }
+  ASSERT_TRUE(engine.needsRedraw()) << "frames follow while the box is drawn from a copy";
+  int restFrames = 0;
+  while (engine.needsRedraw() && restFrames < 60) {
+    ++restFrames;
+    engine.advance(16);
+    engine.draw(canvas.renderer(), vp);
+  }
+  EXPECT_LE(restFrames, 4) << "frames asked for at rest";
+  ASSERT_TRUE(engine.msUntilNextTimer().has_value()) << "the copies wait to be let go";
+  engine.advance(Engine::kZoomCopiesIdleMs);
+  EXPECT_FALSE(engine.needsRedraw()) << "letting them go draws nothing";
+  EXPECT_EQ(engine.msUntilNextTimer(), std::nullopt) << "nothing left to wait for";
+}
+
 }  // namespace
 }  // namespace eng

@@ -348,13 +348,18 @@ TEST_P(PartialRedraw, ObjectsZoomedOutAndBackComeFromCopiesAtFixedScalesAndRestE
   } else {
     EXPECT_EQ(partial.steppedDraws(), 0) << "without finished copies every object is exact";
   }
-  // At rest, frames are asked for until both are drawn exact and their copies are let go.
+  // At rest, a few frames are asked for, until both are drawn exact; the copies wait for a zoom
+  // that goes on, with no more frames, until they are let go.
   int restFrames = 0;
   while (partial.wantsSharpFrame() && restFrames < 60) {
     ++restFrames;
     drawAndCompare("resting, frame " + std::to_string(restFrames));
   }
   EXPECT_FALSE(partial.wantsSharpFrame());
+  EXPECT_LE(restFrames, 4) << "frames asked for at rest";
+  EXPECT_EQ(partial.holdsSteppedCopies(), GetParam().keepUnchanged) << "kept for the zoom";
+  partial.dropSteppedCopies();
+  EXPECT_FALSE(partial.holdsSteppedCopies());
   EXPECT_EQ(partial.cachedCopyBytes() > std::size_t{kW} * kH * 4, false) << "copies let go";
   // Both then rest until every object is kept as a finished copy, as at rest they are.
   TestCanvas freshCanvas{CanvasKind::Software, kW, kH};
