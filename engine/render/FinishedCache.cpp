@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/DrawContext.h"
+#include "engine/render/FilledTexture.h"
 #include "engine/render/ScaleSteps.h"
 #include "engine/render/SoftwareTriangles.h"
 #include "engine/render/TurnedPicture.h"
@@ -569,20 +570,15 @@ bool FinishedCache::rasterise(Finished& f, int w, int h) {
 
 bool FinishedCache::rasteriseTurnedPicture(Finished& f, int w, int h) {
   if (w <= 0 || h <= 0) return false;
-  SDL_Texture* copy =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  SDL_Texture* copy = filledStreamingTexture(
+      renderer_, SDL_PIXELFORMAT_ARGB8888, w, h, [&](void* pixels, int pitch) {
+        if (!drawTurnedPicture(f.source, f.vertices, pixels, pitch, w, h)) return false;
+        f.w = w;
+        f.h = h;
+        findStrips(f, static_cast<const Uint8*>(pixels), pitch);
+        return true;
+      });
   if (copy == nullptr) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0 ||
-      !drawTurnedPicture(f.source, f.vertices, pixels, pitch, w, h)) {
-    SDL_DestroyTexture(copy);
-    return false;
-  }
-  f.w = w;
-  f.h = h;
-  findStrips(f, static_cast<const Uint8*>(pixels), pitch);
-  SDL_UnlockTexture(copy);
   f.texture = copy;
   SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
   return true;

@@ -1,13 +1,15 @@
 #include "engine/render/PictureTexture.h"
 
-namespace eng {
+#include "engine/render/FilledTexture.h"
 
-namespace {
+namespace eng {
 
 bool isSoftwareRenderer(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
+
+namespace {
 
 // A software texture is a surface of SDL's own that a lock hands out as it is: the decoded
 // pixels are converted straight into it, where a converted copy of the picture would be one
@@ -19,24 +21,11 @@ SDL_Texture* convertedIntoTexture(SDL_Renderer* renderer, SDL_Surface* picture, 
       !isSoftwareRenderer(renderer)) {
     return nullptr;
   }
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
-  if (texture == nullptr) return nullptr;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-    SDL_DestroyTexture(texture);
-    return nullptr;
-  }
-  const bool converted =
-      SDL_ConvertPixels(picture->w, picture->h, picture->format->format, picture->pixels,
-                        picture->pitch, format, pixels, pitch) == 0;
-  SDL_UnlockTexture(texture);
-  if (!converted) {
-    SDL_DestroyTexture(texture);
-    return nullptr;
-  }
-  return texture;
+  return filledStreamingTexture(
+      renderer, format, picture->w, picture->h, [picture, format](void* pixels, int pitch) {
+        return SDL_ConvertPixels(picture->w, picture->h, picture->format->format, picture->pixels,
+                                 picture->pitch, format, pixels, pitch) == 0;
+      });
 }
 
 }  // namespace

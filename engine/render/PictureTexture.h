@@ -6,6 +6,10 @@
 
 namespace eng {
 
+// Whether the renderer is SDL's software one, whose streaming textures hand out their texels
+// as they are.
+bool isSoftwareRenderer(SDL_Renderer* renderer);
+
 // The texture format a decoded picture is drawn from.
 Uint32 pictureTextureFormat(const SDL_Surface* picture);
 

@@ -5,14 +5,11 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "engine/render/PictureTexture.h"
+
 namespace eng {
 
 namespace {
-
-bool isSoftwareRenderer(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
 
 // Errors jump back to readInto; warnings (a profile libpng finds odd) are no concern of a
 // picture that reads whole.

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/render/FilledTexture.h"
 #include "engine/render/PictureTexture.h"
 
 namespace eng {
@@ -152,20 +153,11 @@ SDL_Texture* createScaledPictureTexture(SDL_Renderer* renderer, SDL_Surface* pic
                                         int h) {
   if (renderer == nullptr || picture == nullptr) return nullptr;
   const Uint32 format = pictureTextureFormat(picture);
-  SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  SDL_Texture* texture =
+      filledStreamingTexture(renderer, format, w, h, [&](void* pixels, int pitch) {
+        return scalePictureInto(picture, format, pixels, pitch, w, h);
+      });
   if (texture == nullptr) return nullptr;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-    SDL_DestroyTexture(texture);
-    return nullptr;
-  }
-  const bool scaled = scalePictureInto(picture, format, pixels, pitch, w, h);
-  SDL_UnlockTexture(texture);
-  if (!scaled) {
-    SDL_DestroyTexture(texture);
-    return nullptr;
-  }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   return texture;

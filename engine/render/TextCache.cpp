@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/FilledTexture.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/PictureTexture.h"
 
 namespace eng {
 
@@ -44,9 +46,7 @@ SDL_Texture* streamingCopy(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts) {
-  SDL_RendererInfo info{};
-  software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
-              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software_ = renderer != nullptr && isSoftwareRenderer(renderer);
 }
 
 TextCache::Raster TextCache::keep(const Raster& present) const {
@@ -70,23 +70,19 @@ TextCache::Raster TextCache::keep(const Raster& present) const {
 
 bool TextCache::restore(Raster& raster) const {
   if (raster.texture != nullptr) return true;
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                        raster.texWidth, raster.texHeight);
+  SDL_Texture* texture = filledStreamingTexture(
+      renderer_, SDL_PIXELFORMAT_ARGB8888, raster.texWidth, raster.texHeight,
+      [&raster](void* pixels, int pitch) {
+        for (int y = 0; y < raster.texHeight; ++y) {
+          auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * pitch);
+          const Uint8* from =
+              raster.alpha.data() + static_cast<std::ptrdiff_t>(y) * raster.texWidth;
+          for (int x = 0; x < raster.texWidth; ++x) row[x] = Uint32{from[x]} << 24 | kWhite;
+        }
+        return true;
+      });
   if (texture == nullptr) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-    SDL_DestroyTexture(texture);
-    return false;
-  }
-  for (int y = 0; y < raster.texHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
-                                          static_cast<std::ptrdiff_t>(y) * pitch);
-    const Uint8* from = raster.alpha.data() + static_cast<std::ptrdiff_t>(y) * raster.texWidth;
-    for (int x = 0; x < raster.texWidth; ++x) row[x] = Uint32{from[x]} << 24 | kWhite;
-  }
-  SDL_UnlockTexture(texture);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   raster.texture = texture;
