@@ -78,6 +78,30 @@ bool sameVertices(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_V
   return true;
 }
 
+// Whether `cached`, triangles kept relative to a copy whose top-left corner lies at (fracX,
+// fracY) in it, are `now` (top-left corner at (xMin, yMin)) scaled by r about that corner, in
+// the same colours; with the same texels too when `sameTexture`, else from the same places of
+// another texture whatever their coordinates (a sharper sheet of the same picture). Within half
+// a pixel: a soft edge's fringe keeps its width in pixels at every scale.
+bool sameShapeScaled(const std::vector<SDL_Vertex>& cached, float fracX, float fracY,
+                     const std::vector<SDL_Vertex>& now, float xMin, float yMin, float r,
+                     bool sameTexture) {
+  constexpr float kTolerance = 0.5f;  // pixels
+  if (cached.size() != now.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i) {
+    const SDL_Vertex& a = cached[i];
+    const SDL_Vertex& b = now[i];
+    if (std::fabs(a.position.x - fracX - (b.position.x - xMin) * r) > kTolerance ||
+        std::fabs(a.position.y - fracY - (b.position.y - yMin) * r) > kTolerance ||
+        a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
+        a.color.a != b.color.a ||
+        (sameTexture && (a.tex_coord.x != b.tex_coord.x || a.tex_coord.y != b.tex_coord.y))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The copy an unturned, unflipped textured quad of one colour drawn at another size than its
 // texels is (a text shown from an older rasterisation in a zoom): its texels and the pixels it
 // covers. False for anything else, and for a quad its texels cover to within rounding.
@@ -292,18 +316,23 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
                     s.source == batch.texture() && s.indices == indices &&
                     sameVertices(s.vertices, vertices, dx, dy);
   if (!same) {
-    dropStepped(s);
     const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (!shown || w > kMaxCachedSide || h > kMaxCachedSide ||
         static_cast<double>(w) * h > static_cast<double>(outW) * outH) {
+      dropStepped(s);
       batch.discard();
       return false;
     }
     const long pixels = static_cast<long>(w) * h;
     if (steppedPixelsMade_ > 0 && steppedPixelsMade_ + pixels > kSteppedPixelsPerFrame) {
+      // This frame has made its share of copies: one it has already stands in, else the
+      // triangles are drawn.
+      const bool drawn = drawStandIn(ctx, obj, step, k, xMin, yMin, alpha);
+      if (!drawn) dropStepped(s);
       batch.discard();
-      return false;
+      return drawn;
     }
+    dropStepped(s);
     const auto fits = [&] {
       return steppedBytes_ + size <= kMaxSteppedBytes && bytes_ + steppedBytes_ + size <= kMaxBytes;
     };
@@ -313,8 +342,9 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
       });
     }
     if (!fits()) {
+      const bool drawn = drawStandIn(ctx, obj, step, k, xMin, yMin, alpha);
       batch.discard();
-      return false;
+      return drawn;
     }
     s.owner = obj.weak_from_this();
     s.source = batch.texture();
@@ -342,10 +372,16 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     ++steppedMade_;
   }
   batch.discard();
+  placeStepped(ctx, s, xMin, yMin, k, alpha);
+  return true;
+}
+
+void FinishedCache::placeStepped(DrawContext& ctx, Finished& s, float xMin, float yMin, float k,
+                                 float alpha) {
   s.usedAt = frame_;
   ++steppedDraws_;
   drawingStepped_ = true;
-  // The copy's top-left pixel at the step, brought back to the object's own scale.
+  // The copy's top-left pixel at its step, brought back to the object's own scale.
   const float ox = (xMin - s.fracX) / k;
   const float oy = (yMin - s.fracY) / k;
   const auto alphaMod = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
@@ -358,7 +394,31 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
   };
   if (s.pieces.empty()) place(s.texture, {0, 0, s.w, s.h});
   for (std::size_t i = 0; i < s.pieces.size(); ++i) place(s.pieces[i], s.strips[i]);
-  return true;
+}
+
+bool FinishedCache::drawStandIn(DrawContext& ctx, const DisplayObject& obj, int step, float k,
+                                float xMin, float yMin, float alpha) {
+  TriangleBatch& batch = ctx.batch;
+  // The nearest steps first; this step itself serves when only the texture changed (a picture
+  // switched to a sharper sheet of the same drawing).
+  for (const int near : {0, -1, 1, -2, 2}) {
+    auto it = stepped_.find({&obj, step + near});
+    if (it == stepped_.end()) continue;
+    Finished& s = it->second;
+    if ((s.texture == nullptr && s.pieces.empty()) || s.owner.lock().get() != &obj ||
+        s.indices != batch.indices()) {
+      continue;
+    }
+    // At step + near the triangles lie r times as far from the origin as at this frame's step.
+    const auto r = static_cast<float>(scaleOfStep(step + near) / scaleOfStep(step));
+    if (!sameShapeScaled(s.vertices, s.fracX, s.fracY, batch.vertices(), xMin, yMin, r,
+                         s.source == batch.texture())) {
+      continue;
+    }
+    placeStepped(ctx, s, xMin * r, yMin * r, k * r, alpha);
+    return true;
+  }
+  return false;
 }
 
 void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {

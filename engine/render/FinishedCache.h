@@ -13,7 +13,9 @@
 // scale is drawn from its triangles once, however often the zoom passes it. Such a copy is not
 // the object's exact pixels, so it is redrawn whole wherever a part touches it; once the size
 // has rested a few frames (the renderer asks for them, see wantsRestFrame) the object is drawn
-// from its triangles again.
+// from its triangles again. A frame makes only so many pixels of such copies; an object whose
+// copy must wait is drawn meanwhile from the copy it has at a step next to its own, scaled as
+// it is drawn, rather than from its triangles.
 #include <SDL.h>
 
 #include <cstddef>
@@ -123,6 +125,15 @@ class FinishedCache {
   // Draws the object from its copy at the fixed scale above its own, made now if needed.
   // False when there is none (too large, or over the budget): it is drawn exact then.
   bool drawStepped(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha);
+  // Puts the copy at a fixed scale s into the frame's list: its triangles' top-left corner lies
+  // at (xMin, yMin) at its step, which is k times the object's own scale.
+  void placeStepped(DrawContext& ctx, Finished& s, float xMin, float yMin, float k, float alpha);
+  // When a frame may make no more copies: draws the object, whose triangles at `step` are the
+  // batch's (top-left corner at (xMin, yMin)), from a copy it already has of the same shape at a
+  // step near it, or at this step from the texture it was drawn from before. False when it has
+  // none.
+  bool drawStandIn(DrawContext& ctx, const DisplayObject& obj, int step, float k, float xMin,
+                   float yMin, float alpha);
 
   SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Finished> entries_;

@@ -3,6 +3,8 @@
 // diagram under the mouse wheel, notch after notch).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -131,6 +133,55 @@ TEST(FinishedCopies, WhatIsNoLongerShownLetsItsCopiesGo) {
     EXPECT_EQ(renderer.cachedCopyBytes(), allCopies) << c.what;
     EXPECT_TRUE(pixels() == before) << c.what << ": shown again as before";
   }
+}
+
+// Two large turned shapes zoomed together, a new size at every frame: a frame makes the copy at
+// a new fixed scale of one of them only (their pixels together are over a frame's share), and
+// the other is drawn meanwhile from the copy it has at the step next to it, in its place, not
+// from its triangles. So every frame of the zoom after its first two draws both from copies.
+TEST(FinishedCopies, AnObjectWaitingForItsCopyAtANewStepIsDrawnFromItsNeighbouringStep) {
+  constexpr int kSide = 1000;
+  Resources resources{PENNYRISE_RESOURCE_DIR};
+  HeadlessCanvas canvas(kSide, kSide);
+  HeadlessCanvas exactCanvas(kSide, kSide);
+  StageRenderer renderer(canvas.renderer(), resources);
+  StageRenderer exact(exactCanvas.renderer(), resources);
+  exact.keepUnchanged = false;  // every frame from the triangles
+  auto stage = Group::create();
+  auto zoomed = Group::create(stage.get());
+  zoomed->x = kSide / 2.0f;
+  zoomed->y = kSide / 2.0f;
+  auto left = RectShape::create(zoomed.get(), -160, 0, 300, 420);
+  left->rotation = 12;
+  left->setFillColor({0.2f, 0.4f, 0.8f, 1});
+  auto right = RectShape::create(zoomed.get(), 160, 0, 300, 420);
+  right->rotation = -12;
+  right->setFillColor({0.8f, 0.3f, 0.2f, 0.7f});
+  const Viewport vp{1, 0, 0, kSide, kSide};
+  renderer.draw(*stage, vp);
+  std::vector<int> framesNotAllFromCopies;
+  for (int frame = 1; frame <= 40; ++frame) {
+    zoomed->setScale(1 + 0.02f * static_cast<float>(frame));  // 1.02 to 1.8: four fixed scales
+    const long draws0 = renderer.steppedDraws();
+    renderer.draw(*stage, vp);
+    exact.draw(*stage, vp);
+    if (frame > 2 && renderer.steppedDraws() - draws0 != 2) framesNotAllFromCopies.push_back(frame);
+    // A copy of another step stands in at the object's place and size: only pixels along the
+    // edges differ from the exact frame.
+    long differing = 0;
+    for (int y = 0; y < kSide; y += 2) {
+      for (int x = 0; x < kSide; x += 2) {
+        const Color a = canvas.pixel(x, y);
+        const Color b = exactCanvas.pixel(x, y);
+        const float most =
+            std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+        if (most > 0.1f) ++differing;
+      }
+    }
+    EXPECT_LT(differing, kSide * kSide / 4 / 100) << "frame " << frame << ": over 1 % differs";
+  }
+  EXPECT_EQ(framesNotAllFromCopies, std::vector<int>{}) << "frames that drew one exact";
+  EXPECT_GT(renderer.steppedCopiesMade(), 4) << "copies made at the new steps in later frames";
 }
 
 }  // namespace
