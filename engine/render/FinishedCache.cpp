@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "engine/base/FreedMemory.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/FilledTexture.h"
 #include "engine/render/ScaleSteps.h"
@@ -223,6 +226,24 @@ void FinishedCache::endFrame() {
 
 void FinishedCache::dropSteppedCopies() {
   dropSteppedWhere([](const StepKey&, const Finished&) { return true; });
+}
+
+void FinishedCache::makeRoomInSteppedCopies(std::size_t bytes) {
+  std::vector<std::pair<std::uint64_t, StepKey>> unused;
+  for (const auto& [key, f] : stepped_) {
+    if (f.usedAt != frame_) unused.emplace_back(f.usedAt, key);
+  }
+  std::sort(unused.begin(), unused.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t freed = 0;
+  for (const auto& [usedAt, key] : unused) {
+    if (freed >= bytes) break;
+    auto it = stepped_.find(key);
+    freed += it->second.held;
+    dropStepped(it->second);
+    stepped_.erase(it);
+  }
+  if (freed > 0) returnFreedMemory();
 }
 
 void FinishedCache::drop(Finished& f) {
@@ -537,6 +558,10 @@ bool FinishedCache::build(Finished& f, int w, int h) {
   const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   const double outputPixels = static_cast<double>(outputWidth_) * outputHeight_;
   if (static_cast<double>(w) * h > outputPixels) return false;
+  if (roomAtRest_ != kNoLimit) {
+    if (size > roomAtRest_) makeRoomInSteppedCopies(size - roomAtRest_);
+    roomAtRest_ -= std::min(size, roomAtRest_);
+  }
   if (bytes_ + steppedBytes_ + size > kMaxBytes) {  // what served a zoom goes first
     dropSteppedWhere([this](const StepKey&, const Finished& s) { return s.usedAt != frame_; });
   }

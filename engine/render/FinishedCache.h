@@ -54,6 +54,18 @@ class FinishedCache {
   // dropSteppedCopies, and no frame is drawn only to age them.
   bool holdsSteppedCopies() const { return !stepped_.empty(); }
   void dropSteppedCopies();
+  // Lets copies at fixed scales that this frame has not drawn go, the least recently drawn
+  // first, until `bytes` have gone or none is left, and hands their pages back: copies made at
+  // a zoom's rest take the room of those kept for it going on, so that the rest holds no more
+  // than the zoom did (the blocks freed lie among others, where the copies made next may not
+  // fit).
+  void makeRoomInSteppedCopies(std::size_t bytes);
+  // The bytes the finished copies made in this frame may add before copies at fixed scales make
+  // room for them (see makeRoomInSteppedCopies); kNoLimit while a zoom moves or none is kept.
+  static constexpr std::size_t kNoLimit = SIZE_MAX;
+  void setRoomAtRest(std::size_t bytes) { roomAtRest_ = bytes; }
+  // Whether this frame has drawn an object from a copy at a fixed scale so far.
+  bool drawingStepped() const { return drawingStepped_; }
   // The output's size: no object larger than it, or wholly outside it, is kept.
   void setOutputSize(int width, int height) {
     outputWidth_ = width;
@@ -63,6 +75,8 @@ class FinishedCache {
   // read back once).
   std::size_t bytes() const { return bytes_ + steppedBytes_; }
   long copiesMade() const { return made_; }
+  // Of those, the bytes the copies at fixed scales hold.
+  std::size_t steppedBytes() const { return steppedBytes_; }
   // How many copies at a fixed scale have been made, and how many draws took one.
   long steppedCopiesMade() const { return steppedMade_; }
   long steppedDraws() const { return steppedDraws_; }
@@ -149,6 +163,7 @@ class FinishedCache {
   long steppedPixelsMade_ = 0;     // in this frame
   bool drawingStepped_ = false;
   bool drewStepped_ = false;
+  std::size_t roomAtRest_ = kNoLimit;
   int outputWidth_ = 4096;
   int outputHeight_ = 4096;
 };

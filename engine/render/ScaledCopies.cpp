@@ -1,6 +1,8 @@
 #include "engine/render/ScaledCopies.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/ScaleSteps.h"
@@ -212,6 +214,20 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, const DrawCommand& cmd, b
   bytes_ += size;
   ++made_;
   return copy;
+}
+
+std::size_t ScaledCopies::bytesToMake(const DrawList& list) const {
+  std::size_t bytes = 0;
+  std::vector<Key> counted;
+  for (const DrawCommand& cmd : list.commands()) {
+    if (!cmd.scaled || cmd.copyW <= 0 || cmd.stepped || !fits(cmd.copyW, cmd.copyH)) continue;
+    const Key key = keyOf(cmd);
+    if (entries_.contains(key) || std::find(counted.begin(), counted.end(), key) != counted.end())
+      continue;
+    counted.push_back(key);
+    bytes += bytesOf(cmd.copyW, cmd.copyH);
+  }
+  return bytes;
 }
 
 void ScaledCopies::keepOnly(const DrawList& list, std::size_t first) {

@@ -63,6 +63,11 @@ class ScaledCopies {
   // Whether the last frame drew a picture stepped: frames should follow, until it rests at a
   // copy of its own size.
   bool wantsRestFrame() const { return drewStepped_; }
+  // From the frame's list on, until the frame ends: whether it draws a picture stepped.
+  bool drawingStepped() const { return drawingStepped_; }
+  // Bytes of the copies at their own size that the list's commands ask for and that are not
+  // kept yet: what drawing the list will add.
+  std::size_t bytesToMake(const DrawList& list) const;
 
   std::size_t bytes() const { return bytes_; }
   std::size_t size() const { return entries_.size(); }

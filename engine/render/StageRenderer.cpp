@@ -1,5 +1,6 @@
 #include "engine/render/StageRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/DrawContext.h"
@@ -43,6 +44,12 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   ctx.batch.discard();
   ctx.keepUnchanged = keepUnchanged;
   ctx.finished.setOutputSize(width, height);
+  // After a frame that drew no object from a copy at a fixed scale (the zoom's objects rest),
+  // what their finished copies may add before those kept at fixed scales make room (see below).
+  const std::size_t copiesNow = ctx.scaled.bytes() + ctx.finished.bytes();
+  ctx.finished.setRoomAtRest(!ctx.finished.wantsRestFrame() && ctx.finished.holdsSteppedCopies()
+                                 ? zoomCopiesMost_ - std::min(zoomCopiesMost_, copiesNow)
+                                 : FinishedCache::kNoLimit);
   ctx.drawObject(root, toPixels, 1.0f);
   ctx.batch.flush();
 
@@ -59,6 +66,18 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   damage.whole = wholeNext_ || sizeChanged || fresh || !retained ||
                  std::memcmp(&clear, &clearBefore_, sizeof clear) != 0;
   if (!damage.whole) damage = findDamage(drawnBefore_, ctx.list);
+  // A frame that draws nothing stepped is a zoom's rest, where objects get copies at their
+  // resting size while the copies at fixed scales are still kept for the zoom going on. Those
+  // the rest has not drawn make room first, so that the rest holds no more copies than the zoom
+  // did while it moved.
+  const bool moving = ctx.scaled.drawingStepped() || ctx.finished.drawingStepped();
+  if (!ctx.finished.holdsSteppedCopies()) {
+    zoomCopiesMost_ = 0;
+  } else if (!moving) {
+    const std::size_t atRest =
+        ctx.scaled.bytes() + ctx.finished.bytes() + ctx.scaled.bytesToMake(ctx.list);
+    if (atRest > zoomCopiesMost_) ctx.finished.makeRoomInSteppedCopies(atRest - zoomCopiesMost_);
+  }
   if (retained && keepStillBackground) {
     still_.update(ctx.renderer, ctx.list, drawnBefore_, clear, ctx.scaled);
   } else {
@@ -78,6 +97,10 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   // Drawn straight onto the output, this frame is not the texture's.
   outputLost_ = !inTexture;
   last_ = std::move(damage);
+  // All a moving frame's copies are held now, those of the frame before included.
+  if (moving) {
+    zoomCopiesMost_ = std::max(zoomCopiesMost_, ctx.scaled.bytes() + ctx.finished.bytes());
+  }
   // What the still background shows needs no copies of its own until it is drawn again.
   ctx.scaled.keepOnly(ctx.list, base.count);
   ctx.finished.endFrame();

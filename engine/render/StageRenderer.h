@@ -105,6 +105,9 @@ class StageRenderer {
   unsigned frame_ = 0;
   bool wantsSharpFrame_ = false;
   bool wholeNext_ = true;
+  // The most bytes the scaled and the finished copies held together in a frame of the zoom
+  // that the copies at fixed scales serve.
+  std::size_t zoomCopiesMost_ = 0;
   std::vector<DrawnCommand> drawnBefore_;
   StillBackground still_;
   FrameTexture frameTexture_;

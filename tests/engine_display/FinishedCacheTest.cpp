@@ -1,16 +1,21 @@
 // Finished copies on the software renderer: an object kept as a texture once it rests, and not
 // read back again and again while it keeps changing with a frame of rest between changes (as a
 // diagram under the mouse wheel, notch after notch).
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/display/Group.h"
+#include "engine/display/ImageObject.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
 #include "engine/render/HeadlessCanvas.h"
@@ -182,6 +187,50 @@ TEST(FinishedCopies, AnObjectWaitingForItsCopyAtANewStepIsDrawnFromItsNeighbouri
   }
   EXPECT_EQ(framesNotAllFromCopies, std::vector<int>{}) << "frames that drew one exact";
   EXPECT_GT(renderer.steppedCopiesMade(), 4) << "copies made at the new steps in later frames";
+}
+
+// A zoom that comes to rest makes the pictures' copies at their resting size while the copies
+// at fixed scales are still kept for the zoom going on. Those the rest does not draw make room
+// for them, the least recently drawn first: the rest holds no more copies than the moving zoom
+// did, and still keeps some for the zoom going on.
+TEST(FinishedCopies, AZoomAtRestHoldsNoMoreCopiesThanWhileItMoved) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zoom_rest_" + std::to_string(getpid()) + ".png");
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 60, 80, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(picture, nullptr);
+  SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 90, 40, 220));
+  ASSERT_EQ(IMG_SavePNG(picture, file.string().c_str()), 0);
+  SDL_FreeSurface(picture);
+  Resources resources{PENNYRISE_RESOURCE_DIR};
+  HeadlessCanvas canvas(400, 400);
+  StageRenderer renderer(canvas.renderer(), resources);
+  auto stage = Group::create();
+  stage->measurer = &resources;
+  auto zoomed = Group::create(stage.get());
+  zoomed->x = 40;
+  zoomed->y = 40;
+  auto shape = RoundedRectShape::create(zoomed.get(), 80, 60, 160, 100, 12);
+  shape->rotation = 20;
+  ImageObject::create(zoomed.get(), file.string(), 40, 110);
+  const Viewport vp{1, 0, 0, 400, 400};
+  for (int i = 0; i < 3; ++i) renderer.draw(*stage, vp);
+  std::size_t moving = 0;
+  for (int i = 1; i <= 24; ++i) {
+    zoomed->setScale(1 + 0.06f * static_cast<float>(i));  // to 2.4: five fixed scales
+    renderer.draw(*stage, vp);
+    moving = std::max(moving, renderer.cachedCopyBytes());
+  }
+  ASSERT_GT(renderer.steppedDraws(), 0) << "the shape drawn from copies at fixed scales";
+  const long madeWhileMoving = renderer.scaledCopiesMade();
+  std::size_t resting = 0;
+  for (int frame = 0; frame < 10 && renderer.wantsSharpFrame(); ++frame) {
+    renderer.draw(*stage, vp);
+    resting = std::max(resting, renderer.cachedCopyBytes());
+  }
+  std::filesystem::remove(file);
+  EXPECT_GT(renderer.scaledCopiesMade(), madeWhileMoving) << "the picture copied at its rest";
+  EXPECT_LE(resting, moving) << "copies held at rest against the most held while moving";
+  EXPECT_TRUE(renderer.holdsSteppedCopies()) << "some kept for the zoom going on";
 }
 
 }  // namespace
