@@ -151,7 +151,8 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
   dirty_ = renderer_->wantsSharpFrame();
   drawnEvents_ = input_->eventCount();
   lastDrawMs_ = clock_.now();
-  if (renderer_->holdsSteppedCopies() && !timers_.pending(zoomCopiesCheck_)) {
+  if ((renderer_->holdsSteppedCopies() || renderer_->holdsDecodesAhead()) &&
+      !timers_.pending(zoomCopiesCheck_)) {
     dropZoomCopiesWhenIdle(kZoomCopiesIdleMs);
   }
 }
@@ -159,13 +160,16 @@ void Engine::draw(SDL_Renderer* renderer, const Viewport& viewport) {
 void Engine::dropZoomCopiesWhenIdle(double ms) {
   zoomCopiesCheck_ = timers_.afterWithoutRedraw(ms, [this] {
     zoomCopiesCheck_ = 0;
-    if (!renderer_ || !renderer_->holdsSteppedCopies()) return;
+    if (!renderer_ || !(renderer_->holdsSteppedCopies() || renderer_->holdsDecodesAhead())) {
+      return;
+    }
     const double idle = clock_.now() - lastDrawMs_;
     if (idle < kZoomCopiesIdleMs) {
       dropZoomCopiesWhenIdle(kZoomCopiesIdleMs - idle);
       return;
     }
     renderer_->dropSteppedCopies();
+    renderer_->letGoOfDecodesAhead();
   });
 }
 

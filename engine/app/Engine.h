@@ -56,8 +56,8 @@ struct EngineConfig {
 class Engine {
  public:
   static constexpr double kStallMs = 250;
-  // Copies the renderer keeps for a zoom that may go on are let go once no frame has been drawn
-  // for this long.
+  // Copies the renderer keeps for a zoom that may go on, and the sheets it decoded ahead of one,
+  // are let go once no frame has been drawn for this long.
   static constexpr double kZoomCopiesIdleMs = 500;
 
   explicit Engine(EngineConfig config);
@@ -130,8 +130,8 @@ class Engine {
   void releaseRenderer();
 
  private:
-  // Lets the renderer's copies for a zoom go once no frame has been drawn for
-  // kZoomCopiesIdleMs, checking again `ms` after now.
+  // Lets the renderer's copies and sheets decoded ahead for a zoom go once no frame has been
+  // drawn for kZoomCopiesIdleMs, checking again `ms` after now.
   void dropZoomCopiesWhenIdle(double ms);
 
   EngineConfig config_;

@@ -2,8 +2,13 @@
 // The sharper sheets that pictures growing on screen (a zoom, notch after notch) are about to be
 // drawn from, decoded on a thread of their own before the frame that first draws from them.
 // Decoded there, a sheet of a few million texels stalls that frame for tens of milliseconds; begun
-// a few notches earlier, it is ready by then, or that frame waits only for the rest. A decode no
-// frame asks for any more (the pictures went back to a smaller size) is let go once it is done.
+// a few notches earlier, it is ready by then, or that frame waits only for the rest. The texels
+// are decoded into the texture itself (see TextureDecode.h), so the sheet is held once.
+//
+// A decode no frame asks for any more (the pictures went back to a smaller size) stops and goes.
+// So does one whose pictures stopped growing towards it for a while (a zoom that rests within
+// reach of the switch, a story scene whose picture ends its growth there): such a sheet would be
+// held, unused, for as long as they rest. If they grow again, it is decoded ahead again.
 #include <SDL.h>
 
 #include <cstdint>
@@ -11,34 +16,44 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
 class DisplayObject;
-class ImagePrefetch;
+class TextureDecode;
 
 class DecodeAhead {
  public:
   // The share of the magnification at which a picture switches sheets that it must grow past
   // before the next sheet is decoded ahead: 4 to 5 wheel notches of 1.1 before the switch.
   static constexpr float kReach = 1 / 1.5f;
+  // Frames in which none of a decode's pictures grew, after which it goes: a second at 60 frames
+  // a second, far more than the frames between two notches of a slowly turned wheel.
+  static constexpr std::uint64_t kRestFrames = 60;
 
-  DecodeAhead();
+  // The textures are the renderer's; it must outlive this.
+  explicit DecodeAhead(SDL_Renderer* renderer);
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
 
   // The object is drawn at `magnification` in this frame and is drawn from `file` once that
   // reaches `switchAt`. Within reach of it and grown since an earlier frame, the file is decoded
-  // ahead; within reach, a decode begun is kept.
+  // ahead; within reach, a decode begun is kept while the object keeps growing now and then.
   void note(const DisplayObject* object, float magnification, float switchAt,
             const std::filesystem::path& file);
-  // The file's picture if it was decoded ahead, waiting for the rest of its decoding (the caller
-  // frees it); null for a file not decoded ahead.
-  SDL_Surface* take(const std::filesystem::path& file);
-  // At the end of a frame: decodes that no object of the frame was within reach of go once they
-  // are done, and so do the sizes of objects the frame did not note.
+  // The file's texture if it was decoded ahead, waiting for the rest of its decoding (the
+  // caller owns it); null for a file not decoded ahead, or one that could not be.
+  SDL_Texture* take(const std::filesystem::path& file);
+  // At the end of a frame: decodes begun in it start their threads; decodes that no object of
+  // the frame was within reach of, or that no object grew towards for kRestFrames, stop and go,
+  // and so do the sizes of objects the frame did not note.
   void endFrame();
+  // Whether any decode is held, and letting them all go now: once frames have stopped for a
+  // while, endFrame would not.
+  bool holdsDecodes() const { return !decodes_.empty() || !leaving_.empty(); }
+  void letGo();
 
   // How many files were decoded ahead.
   long decodesBegun() const { return begun_; }
@@ -50,12 +65,16 @@ class DecodeAhead {
     std::uint64_t frame = 0;
   };
   struct Decode {
-    std::unique_ptr<ImagePrefetch> decoding;
+    std::unique_ptr<TextureDecode> decoding;
     std::uint64_t wantedAt = 0;  // the last frame that was within reach of it
+    std::uint64_t grewAt = 0;    // the last frame in which one of its objects grew
   };
 
+  SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Seen> seen_;
   std::map<std::filesystem::path, Decode> decodes_;
+  // Decodes let go that are still stopping: they go once their threads are done.
+  std::vector<std::unique_ptr<TextureDecode>> leaving_;
   std::uint64_t frame_ = 1;
   long begun_ = 0;
 };

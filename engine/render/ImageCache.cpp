@@ -22,7 +22,7 @@ std::size_t bytesOf(SDL_Texture* texture) {
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, Resources& resources)
-    : renderer_(renderer), resources_(resources) {}
+    : renderer_(renderer), resources_(resources), ahead_(renderer) {}
 
 ImageCache::~ImageCache() {
   for (auto& [file, tex] : textures_) {
@@ -43,8 +43,8 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
     retire(shown->second.texture);
     shown_.erase(shown);
   }
-  SDL_Surface* picture = ahead_.take(resources_.path(file));
-  if (picture == nullptr) picture = resources_.takePrefetched(file);
+  if (SDL_Texture* ahead = ahead_.take(resources_.path(file))) return keep(file, ahead);
+  SDL_Surface* picture = resources_.takePrefetched(file);
   if (picture == nullptr) {
     // Read straight into its texture where it can be, with no decoded copy beside it.
     if (SDL_Texture* direct = decodePngIntoTexture(renderer_, resources_.path(file))) {
@@ -56,8 +56,7 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
 }
 
 SDL_Surface* ImageCache::decoded(const std::string& file) {
-  SDL_Surface* picture = ahead_.take(resources_.path(file));
-  if (picture == nullptr) picture = resources_.takePrefetched(file);
+  SDL_Surface* picture = resources_.takePrefetched(file);
   return picture != nullptr ? picture : decodeImageFile(resources_.path(file));
 }
 
@@ -133,6 +132,8 @@ void ImageCache::nearingSheet(const DisplayObject* object, float magnification, 
   if (textures_.contains(file) || shown_.contains(file)) return;
   ahead_.note(object, magnification, switchAt, resources_.path(file));
 }
+
+void ImageCache::letGoOfDecodesAhead() { ahead_.letGo(); }
 
 void ImageCache::endFrame() {
   for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);

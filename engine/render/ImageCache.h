@@ -49,6 +49,10 @@ class ImageCache {
   // At the end of a frame: textures let go during it are destroyed now, when no command of the
   // frame draws from them any more.
   void endFrame();
+  // Whether sheets decoded ahead are held, and letting them go: once frames have stopped for a
+  // while, the end of a frame would not.
+  bool holdsDecodesAhead() const { return ahead_.holdsDecodes(); }
+  void letGoOfDecodesAhead();
   // How many files were decoded ahead of their first draw.
   long decodedAhead() const { return ahead_.decodesBegun(); }
 
@@ -64,7 +68,8 @@ class ImageCache {
     int w = 0;
     int h = 0;
   };
-  // The file's picture as decoded (ahead, or now); null when it cannot be read.
+  // The file's picture as decoded (prefetched while the app started, or now); null when it
+  // cannot be read.
   SDL_Surface* decoded(const std::string& file);
   // Makes and keeps the texture of the picture's whole texels (null, logged, without one), and
   // frees the picture.

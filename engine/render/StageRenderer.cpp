@@ -130,6 +130,8 @@ long StageRenderer::lastRedrawnArea() const {
 
 bool StageRenderer::holdsSteppedCopies() const { return ctx_->finished.holdsSteppedCopies(); }
 void StageRenderer::dropSteppedCopies() { ctx_->finished.dropSteppedCopies(); }
+bool StageRenderer::holdsDecodesAhead() const { return ctx_->images.holdsDecodesAhead(); }
+void StageRenderer::letGoOfDecodesAhead() { ctx_->images.letGoOfDecodesAhead(); }
 
 long StageRenderer::textRasterisations() const { return ctx_->texts.rasterisations(); }
 long StageRenderer::linePointsStroked() const { return ctx_->lines.pointsStroked(); }

@@ -45,6 +45,10 @@ class StageRenderer {
   // would.
   bool holdsSteppedCopies() const;
   void dropSteppedCopies();
+  // Whether sheets decoded ahead of a zoom are held (see DecodeAhead.h), and letting them go:
+  // pictures resting within reach of a sharper sheet need it no more than others.
+  bool holdsDecodesAhead() const;
+  void letGoOfDecodesAhead();
 
   Color clearColor{0, 0, 0, 1};
   // Software renderers only: keep objects that look as in the frame before as finished

@@ -1,5 +1,7 @@
 // An 8-bit RGBA PNG read straight into its texture gives the texels of the picture decoded whole
-// and converted; every other file is left to the general decoder, unread.
+// and converted; every other file is left to the general decoder, unread. Decoded on a thread of
+// its own into the texture (TextureDecode), any file gives those texels too, and a file that
+// cannot be read, or a decoding stopped, gives none.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "engine/render/ImagePrefetch.h"
 #include "engine/render/PictureTexture.h"
 #include "engine/render/PngIntoTexture.h"
+#include "engine/render/TextureDecode.h"
 
 namespace eng {
 namespace {
@@ -57,6 +60,30 @@ std::vector<Uint8> texelsOf(SDL_Texture* texture, Uint32& format, int& w, int& h
   return texels;
 }
 
+// The texels of the file decoded whole and converted into its texture's format.
+void expectTexelsOfTheFileDecodedWhole(SDL_Renderer* renderer, SDL_Texture* texture,
+                                       const fs::path& file) {
+  SDL_Surface* decoded = decodeImageFile(file);
+  ASSERT_NE(decoded, nullptr) << file;
+  SDL_Texture* converted = createPictureTexture(renderer, decoded);
+  SDL_FreeSurface(decoded);
+  ASSERT_NE(converted, nullptr) << file;
+  Uint32 fa = 0;
+  Uint32 fb = 0;
+  int wa = 0;
+  int ha = 0;
+  int wb = 0;
+  int hb = 0;
+  const std::vector<Uint8> a = texelsOf(texture, fa, wa, ha);
+  const std::vector<Uint8> b = texelsOf(converted, fb, wb, hb);
+  EXPECT_EQ(fa, fb) << file;
+  EXPECT_EQ(wa, wb) << file;
+  EXPECT_EQ(ha, hb) << file;
+  ASSERT_FALSE(a.empty()) << file;
+  EXPECT_TRUE(a == b) << file << ": the texels differ";
+  SDL_DestroyTexture(converted);
+}
+
 TEST(PngIntoTexture, ReadsTheTexelsOfThePictureDecodedWholeAndConverted) {
   Folder dir;
   writePicture(dir.path / "fixture.png", SDL_PIXELFORMAT_RGBA32);
@@ -65,26 +92,8 @@ TEST(PngIntoTexture, ReadsTheTexelsOfThePictureDecodedWholeAndConverted) {
                                fs::path(PENNYRISE_RESOURCE_DIR) / "images/modelArrows3200.png"}) {
     SDL_Texture* direct = decodePngIntoTexture(canvas.renderer(), file);
     ASSERT_NE(direct, nullptr) << file;
-    SDL_Surface* decoded = decodeImageFile(file);
-    ASSERT_NE(decoded, nullptr) << file;
-    SDL_Texture* converted = createPictureTexture(canvas.renderer(), decoded);
-    SDL_FreeSurface(decoded);
-    ASSERT_NE(converted, nullptr) << file;
-    Uint32 fa = 0;
-    Uint32 fb = 0;
-    int wa = 0;
-    int ha = 0;
-    int wb = 0;
-    int hb = 0;
-    const std::vector<Uint8> a = texelsOf(direct, fa, wa, ha);
-    const std::vector<Uint8> b = texelsOf(converted, fb, wb, hb);
-    EXPECT_EQ(fa, fb) << file;
-    EXPECT_EQ(wa, wb) << file;
-    EXPECT_EQ(ha, hb) << file;
-    ASSERT_FALSE(a.empty()) << file;
-    EXPECT_TRUE(a == b) << file << ": the texels differ";
+    expectTexelsOfTheFileDecodedWhole(canvas.renderer(), direct, file);
     SDL_DestroyTexture(direct);
-    SDL_DestroyTexture(converted);
   }
 }
 
@@ -106,6 +115,56 @@ TEST(PngIntoTexture, LeavesEveryOtherFileToTheGeneralDecoder) {
     EXPECT_EQ(decodePngIntoTexture(canvas.renderer(), dir.path / file), nullptr) << file;
   }
   EXPECT_EQ(decodePngIntoTexture(nullptr, dir.path / "whole.png"), nullptr);
+}
+
+// Both ways of the thread: rows straight into the locked texture, and a file of another layout
+// decoded whole and converted there.
+TEST(TextureDecode, GivesTheTexelsOfThePictureDecodedWholeAndConverted) {
+  Folder dir;
+  writePicture(dir.path / "rgba.png", SDL_PIXELFORMAT_RGBA32);
+  writePicture(dir.path / "rgb.png", SDL_PIXELFORMAT_RGB888);
+  HeadlessCanvas canvas(4, 4);
+  for (const fs::path& file : {dir.path / "rgba.png", dir.path / "rgb.png",
+                               fs::path(PENNYRISE_RESOURCE_DIR) / "images/modelArrows3200.png"}) {
+    TextureDecode decoding(canvas.renderer(), file);
+    decoding.start();
+    SDL_Texture* texture = decoding.take();
+    ASSERT_NE(texture, nullptr) << file;
+    EXPECT_TRUE(decoding.ready()) << file;
+    EXPECT_EQ(decoding.take(), nullptr) << file << ": taken once";
+    expectTexelsOfTheFileDecodedWhole(canvas.renderer(), texture, file);
+    SDL_DestroyTexture(texture);
+  }
+}
+
+// A broken or missing file gives no texture (the caller falls back and logs it), nor does a
+// decoding that no one wants any more; one let go while its thread still reads rows stops and
+// frees what it made (the sanitizer build would report a leak or a write after the free).
+TEST(TextureDecode, GivesNothingForAFileItCannotReadOrADecodingStopped) {
+  Folder dir;
+  writePicture(dir.path / "whole.png", SDL_PIXELFORMAT_RGBA32);
+  {
+    std::ifstream in(dir.path / "whole.png", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir.path / "cut.png", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  }
+  std::ofstream(dir.path / "text.png") << "not a picture at all";
+  HeadlessCanvas canvas(4, 4);
+  for (const char* file : {"cut.png", "text.png", "missing.png"}) {
+    TextureDecode decoding(canvas.renderer(), dir.path / file);
+    decoding.start();
+    EXPECT_EQ(decoding.take(), nullptr) << file;
+  }
+  const fs::path sheet = fs::path(PENNYRISE_RESOURCE_DIR) / "images/modelArrows3200.png";
+  {
+    TextureDecode decoding(canvas.renderer(), sheet);
+    decoding.start();
+    decoding.cancel();
+    EXPECT_EQ(decoding.take(), nullptr) << "stopped";
+  }
+  TextureDecode(canvas.renderer(), sheet).start();
+  { TextureDecode neverStarted(canvas.renderer(), sheet); }
 }
 
 }  // namespace

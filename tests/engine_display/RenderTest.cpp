@@ -21,6 +21,7 @@
 #include "engine/display/LineShape.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/TextObject.h"
+#include "engine/render/DecodeAhead.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
 
@@ -828,6 +829,41 @@ TEST_P(Render, ASharperCopyIsDecodedAheadOfAPictureGrowingTowardsIt) {
     EXPECT_EQ(renderer.picturesDecodedAhead(), f.decodedAhead) << f.what;
     expectColour(22, 22, f.colour, f.what);
   }
+}
+
+// A picture that stops growing short of a sharper copy does not keep it decoded for as long as
+// it rests there: the decode goes after a while (or once frames stop: letGoOfDecodesAhead), and
+// growing on decodes it anew. Either way the switch draws the copy's pixels.
+TEST_P(Render, ASheetDecodedAheadGoesWhenItsPictureRestsShortOfIt) {
+  writePNG(dir / "own.png", 12, 12, {{{1, 1, 10, 10}, {255, 0, 0, 255}}});
+  writePNG(dir / "two.png", 24, 24, {{{2, 2, 20, 20}, {0, 255, 0, 255}}});
+  auto own = ImageSheet::create((dir / "own.png").string(), {{{1, 1, 10, 10}}, 12, 12});
+  own->addSharperCopy(ImageSheet::create((dir / "two.png").string(), {{{2, 2, 20, 20}}, 24, 24}),
+                      2);
+  auto img = SheetImage::create(stage.get(), own, 1);
+  img->anchorX = img->anchorY = 0;
+  img->x = img->y = 20;
+  const auto drawAt = [&](float scale, int frames) {
+    img->xScale = img->yScale = scale;
+    for (int i = 0; i < frames; ++i) renderer.draw(*stage, {1, 0, 0, kW, kH});
+  };
+  drawAt(0.7f, 1);
+  drawAt(0.8f, 1);
+  ASSERT_EQ(renderer.picturesDecodedAhead(), 1) << "growing near it";
+  EXPECT_TRUE(renderer.holdsDecodesAhead());
+  drawAt(0.8f, static_cast<int>(DecodeAhead::kRestFrames) - 2);
+  drawAt(0.85f, 1);
+  EXPECT_EQ(renderer.picturesDecodedAhead(), 1) << "growing again before the rest is over";
+  drawAt(0.85f, static_cast<int>(DecodeAhead::kRestFrames));
+  drawAt(0.9f, 1);
+  EXPECT_EQ(renderer.picturesDecodedAhead(), 2) << "growing after a rest: decoded anew";
+  renderer.letGoOfDecodesAhead();
+  EXPECT_FALSE(renderer.holdsDecodesAhead()) << "let go once frames stop";
+  drawAt(0.95f, 1);
+  EXPECT_EQ(renderer.picturesDecodedAhead(), 3) << "and decoded anew after that";
+  img->xScale = img->yScale = 1.2f;
+  capture();
+  expectColour(22, 22, {0, 255, 0, 255}, "past it: drawn from the copy");
 }
 
 }  // namespace
