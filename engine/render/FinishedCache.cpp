@@ -42,6 +42,9 @@ constexpr std::uint64_t kSteppedLingerFrames = 30;
 // exact meanwhile and made in the frames that follow, so a zoom's first step does not make
 // them all at once.
 constexpr long kSteppedPixelsPerFrame = 512L * 1024;
+// What a pixel of a copy drawn from triangles costs against that share, where a turned
+// picture's pixel costs 1 (some 50 ns against some 10 on the software renderer).
+constexpr long kTrianglesCopyCost = 4;
 
 // Whether the object is drawn from triangles that a zoom would change at every notch: shapes,
 // lines and turned or flipped pictures. Unturned pictures are copies already, scaled as such,
@@ -103,6 +106,32 @@ bool sameShapeScaled(const std::vector<SDL_Vertex>& cached, float fracX, float f
     }
   }
   return true;
+}
+
+// Whether untextured triangles `cached` and `now` draw the same shape at scales r apart where
+// its outline is cut into as many triangles as its size asks for (a rounded corner grows more):
+// the same extent to within a pixel, in the same colours.
+bool sameOutlineScaled(const std::vector<SDL_Vertex>& cached, const std::vector<SDL_Vertex>& now,
+                       float r) {
+  constexpr float kTolerance = 1.0f;  // pixels
+  if (cached.empty() || now.empty()) return false;
+  const VertexExtent a = extentOf(cached);
+  const VertexExtent b = extentOf(now);
+  if (std::fabs((a.xMax - a.xMin) - (b.xMax - b.xMin) * r) > kTolerance ||
+      std::fabs((a.yMax - a.yMin) - (b.yMax - b.yMin) * r) > kTolerance) {
+    return false;
+  }
+  const auto colours = [](const std::vector<SDL_Vertex>& vertices) {
+    std::vector<Uint32> found;
+    for (const SDL_Vertex& v : vertices) {
+      const Uint32 c = (Uint32{v.color.r} << 24) | (Uint32{v.color.g} << 16) |
+                       (Uint32{v.color.b} << 8) | v.color.a;
+      if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  return colours(cached) == colours(now);
 }
 
 // The copy an unturned, unflipped textured quad of one colour drawn at another size than its
@@ -344,7 +373,10 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
       batch.discard();
       return false;
     }
-    const long pixels = static_cast<long>(w) * h;
+    // A turned picture's copy is resampled pixel by pixel; other triangles go through SDL's
+    // general path, its clearing and the read-back, several times slower a pixel.
+    const bool turned = isTurnedPicture(batch.texture(), vertices, indices);
+    const long pixels = static_cast<long>(w) * h * (turned ? 1 : kTrianglesCopyCost);
     if (steppedPixelsMade_ > 0 && steppedPixelsMade_ + pixels > kSteppedPixelsPerFrame) {
       // This frame has made its share of copies: one it has already stands in, else the
       // triangles are drawn.
@@ -377,9 +409,7 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     }
     s.fracX = xMin - x0;
     s.fracY = yMin - y0;
-    const bool made = isTurnedPicture(s.source, s.vertices, s.indices)
-                          ? rasteriseTurnedPicture(s, w, h)
-                          : rasterise(s, w, h);
+    const bool made = turned ? rasteriseTurnedPicture(s, w, h) : rasterise(s, w, h);
     if (!made) {
       batch.discard();
       return false;
@@ -426,16 +456,15 @@ bool FinishedCache::drawStandIn(DrawContext& ctx, const DisplayObject& obj, int 
     auto it = stepped_.find({&obj, step + near});
     if (it == stepped_.end()) continue;
     Finished& s = it->second;
-    if ((s.texture == nullptr && s.pieces.empty()) || s.owner.lock().get() != &obj ||
-        s.indices != batch.indices()) {
-      continue;
-    }
+    if ((s.texture == nullptr && s.pieces.empty()) || s.owner.lock().get() != &obj) continue;
     // At step + near the triangles lie r times as far from the origin as at this frame's step.
     const auto r = static_cast<float>(scaleOfStep(step + near) / scaleOfStep(step));
-    if (!sameShapeScaled(s.vertices, s.fracX, s.fracY, batch.vertices(), xMin, yMin, r,
-                         s.source == batch.texture())) {
-      continue;
-    }
+    const bool shape = s.source == nullptr && batch.texture() == nullptr;
+    const bool same = shape ? sameOutlineScaled(s.vertices, batch.vertices(), r)
+                            : s.indices == batch.indices() &&
+                                  sameShapeScaled(s.vertices, s.fracX, s.fracY, batch.vertices(),
+                                                  xMin, yMin, r, s.source == batch.texture());
+    if (!same) continue;
     placeStepped(ctx, s, xMin * r, yMin * r, k * r, alpha);
     return true;
   }

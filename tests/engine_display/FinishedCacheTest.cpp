@@ -20,6 +20,7 @@
 #include "engine/display/TextObject.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/StageRenderer.h"
+#include "engine/testing/TempDir.h"
 
 namespace eng {
 namespace {
@@ -140,53 +141,91 @@ TEST(FinishedCopies, WhatIsNoLongerShownLetsItsCopiesGo) {
   }
 }
 
-// Two large turned shapes zoomed together, a new size at every frame: a frame makes the copy at
-// a new fixed scale of one of them only (their pixels together are over a frame's share), and
-// the other is drawn meanwhile from the copy it has at the step next to it, in its place, not
-// from its triangles. So every frame of the zoom after its first two draws both from copies.
+// Two large shapes or turned pictures zoomed together, a new size at every frame: a frame makes
+// the copy at a new fixed scale of one of them only (their pixels together are over a frame's
+// share), and the other is drawn meanwhile from the copy it has at the step next to it, in its
+// place, not from its triangles: also a circle, whose outline has more triangles at a larger
+// scale. So every frame of the zoom after its first two draws both from copies.
 TEST(FinishedCopies, AnObjectWaitingForItsCopyAtANewStepIsDrawnFromItsNeighbouringStep) {
   constexpr int kSide = 1000;
-  Resources resources{PENNYRISE_RESOURCE_DIR};
-  HeadlessCanvas canvas(kSide, kSide);
-  HeadlessCanvas exactCanvas(kSide, kSide);
-  StageRenderer renderer(canvas.renderer(), resources);
-  StageRenderer exact(exactCanvas.renderer(), resources);
-  exact.keepUnchanged = false;  // every frame from the triangles
-  auto stage = Group::create();
-  auto zoomed = Group::create(stage.get());
-  zoomed->x = kSide / 2.0f;
-  zoomed->y = kSide / 2.0f;
-  auto left = RectShape::create(zoomed.get(), -160, 0, 300, 420);
-  left->rotation = 12;
-  left->setFillColor({0.2f, 0.4f, 0.8f, 1});
-  auto right = RectShape::create(zoomed.get(), 160, 0, 300, 420);
-  right->rotation = -12;
-  right->setFillColor({0.8f, 0.3f, 0.2f, 0.7f});
-  const Viewport vp{1, 0, 0, kSide, kSide};
-  renderer.draw(*stage, vp);
-  std::vector<int> framesNotAllFromCopies;
-  for (int frame = 1; frame <= 40; ++frame) {
-    zoomed->setScale(1 + 0.02f * static_cast<float>(frame));  // 1.02 to 1.8: four fixed scales
-    const long draws0 = renderer.steppedDraws();
-    renderer.draw(*stage, vp);
-    exact.draw(*stage, vp);
-    if (frame > 2 && renderer.steppedDraws() - draws0 != 2) framesNotAllFromCopies.push_back(frame);
-    // A copy of another step stands in at the object's place and size: only pixels along the
-    // edges differ from the exact frame.
-    long differing = 0;
-    for (int y = 0; y < kSide; y += 2) {
-      for (int x = 0; x < kSide; x += 2) {
-        const Color a = canvas.pixel(x, y);
-        const Color b = exactCanvas.pixel(x, y);
-        const float most =
-            std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
-        if (most > 0.1f) ++differing;
-      }
+  // A picture of smooth ramps: a copy a few texels off would show, a texel's rounding not.
+  TempDir dir;
+  const std::string picture = (dir.path() / "ramps.png").string();
+  SDL_Surface* ramps = SDL_CreateRGBSurfaceWithFormat(0, 150, 210, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < ramps->h; ++y) {
+    for (int x = 0; x < ramps->w; ++x) {
+      static_cast<Uint32*>(ramps->pixels)[y * (ramps->pitch / 4) + x] =
+          SDL_MapRGBA(ramps->format, static_cast<Uint8>(x * 255 / ramps->w),
+                      static_cast<Uint8>(y * 255 / ramps->h), 90, 255);
     }
-    EXPECT_LT(differing, kSide * kSide / 4 / 100) << "frame " << frame << ": over 1 % differs";
   }
-  EXPECT_EQ(framesNotAllFromCopies, std::vector<int>{}) << "frames that drew one exact";
-  EXPECT_GT(renderer.steppedCopiesMade(), 4) << "copies made at the new steps in later frames";
+  ASSERT_EQ(IMG_SavePNG(ramps, picture.c_str()), 0);
+  SDL_FreeSurface(ramps);
+  struct Case {
+    const char* what;
+    std::function<void(Group*, float side)> make;
+  };
+  const std::vector<Case> cases = {
+      {"turned rectangles",
+       [](Group* zoomed, float side) {
+         auto shape = RectShape::create(zoomed, side * 160, 0, 300, 420);
+         shape->rotation = side * 12;
+         shape->setFillColor({0.2f, 0.4f, 0.8f, side < 0 ? 1 : 0.7f});
+       }},
+      {"circles",
+       [](Group* zoomed, float side) {
+         CircleShape::create(zoomed, side * 170, 0, 160)->setFillColor({0.8f, 0.3f, 0.2f, 1});
+       }},
+      {"turned pictures",
+       [&picture](Group* zoomed, float side) {
+         auto image = ImageObject::createSized(zoomed, picture, 300, 420);
+         image->x = side * 160;
+         image->rotation = side * 12;
+       }},
+  };
+  for (const Case& c : cases) {
+    Resources resources{PENNYRISE_RESOURCE_DIR};
+    HeadlessCanvas canvas(kSide, kSide);
+    HeadlessCanvas exactCanvas(kSide, kSide);
+    StageRenderer renderer(canvas.renderer(), resources);
+    StageRenderer exact(exactCanvas.renderer(), resources);
+    exact.keepUnchanged = false;  // every frame from the triangles
+    auto stage = Group::create();
+    auto zoomed = Group::create(stage.get());
+    zoomed->x = kSide / 2.0f;
+    zoomed->y = kSide / 2.0f;
+    c.make(zoomed.get(), -1);
+    c.make(zoomed.get(), 1);
+    const Viewport vp{1, 0, 0, kSide, kSide};
+    renderer.draw(*stage, vp);
+    std::vector<int> framesNotAllFromCopies;
+    for (int frame = 1; frame <= 40; ++frame) {
+      zoomed->setScale(1 + 0.02f * static_cast<float>(frame));  // 1.02 to 1.8: four fixed scales
+      const long draws0 = renderer.steppedDraws();
+      renderer.draw(*stage, vp);
+      exact.draw(*stage, vp);
+      if (frame > 2 && renderer.steppedDraws() - draws0 != 2) {
+        framesNotAllFromCopies.push_back(frame);
+      }
+      // A copy of another step stands in at the object's place and size: only pixels along the
+      // edges differ from the exact frame.
+      long differing = 0;
+      for (int y = 0; y < kSide; y += 2) {
+        for (int x = 0; x < kSide; x += 2) {
+          const Color a = canvas.pixel(x, y);
+          const Color b = exactCanvas.pixel(x, y);
+          const float most =
+              std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+          if (most > 0.1f) ++differing;
+        }
+      }
+      EXPECT_LT(differing, kSide * kSide / 4 / 100)
+          << c.what << ", frame " << frame << ": over 1 % differs";
+    }
+    EXPECT_EQ(framesNotAllFromCopies, std::vector<int>{})
+        << c.what << ": frames that drew one exact";
+    EXPECT_GT(renderer.steppedCopiesMade(), 4) << c.what << ": copies made at the new steps";
+  }
 }
 
 // A zoom that comes to rest makes the pictures' copies at their resting size while the copies
