@@ -345,11 +345,15 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
   // Stepped copies are written into it in place where it can be reached.
   SDL_Surface* out = software_ ? softwareOutput(renderer, width_, height_) : nullptr;
   if (base.texture != nullptr) {
-    // Pixel for pixel, so the region's part is just what it was.
+    // Pixel for pixel, so the region's part is just what it was. The texture may be a picture
+    // that commands draw too (see StillBackground.h): its own blend mode is put back.
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(base.texture, &blend);
     SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(base.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(base.texture, 255);
     SDL_RenderCopy(renderer, base.texture, region, region);
+    SDL_SetTextureBlendMode(base.texture, blend);
   } else {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);

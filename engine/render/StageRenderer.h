@@ -103,6 +103,8 @@ class StageRenderer {
   // How many image files were decoded ahead of their first draw, for pictures growing towards a
   // sharper sheet (see DecodeAhead.h).
   long picturesDecodedAhead() const;
+  // Bytes of the picture of the still background made of its own (see StillBackground.h).
+  std::size_t stillBackgroundBytes() const { return still_.bytes(); }
 
  private:
   std::unique_ptr<DrawContext> ctx_;

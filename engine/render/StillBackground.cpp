@@ -23,6 +23,37 @@ Uint32 outputFormat(SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// Whether the command lays an opaque texture over the whole output pixel for pixel, so that
+// the texture holds the very pixels the output shows after it.
+bool coversOutputOpaquely(const DrawCommand& cmd, int width, int height) {
+  if (cmd.kind != DrawCommand::Kind::Copy || cmd.texture == nullptr || cmd.scaled || cmd.stepped ||
+      cmd.mod.r != 255 || cmd.mod.g != 255 || cmd.mod.b != 255 || cmd.mod.a != 255) {
+    return false;
+  }
+  const SDL_Rect whole{0, 0, width, height};
+  const auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  if (!same(cmd.src, whole) || !same(cmd.bounds, whole)) return false;
+  if (cmd.clipped && !same(cmd.clip, whole)) return false;
+  // The software renderer lays a copy on whole pixels; others where its rectangle says.
+  const SDL_FRect& d = cmd.dst;
+  const bool onWholeOutput =
+      same(cmd.dstPx, whole) || (d.x == 0 && d.y == 0 && d.w == static_cast<float>(width) &&
+                                 d.h == static_cast<float>(height));
+  if (!onWholeOutput) return false;
+  Uint32 format = 0;
+  int w = 0;
+  int h = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  if (SDL_QueryTexture(cmd.texture, &format, nullptr, &w, &h) != 0 ||
+      SDL_GetTextureBlendMode(cmd.texture, &blend) != 0) {
+    return false;
+  }
+  return w == width && h == height &&
+         (!SDL_ISPIXELFORMAT_ALPHA(format) || blend == SDL_BLENDMODE_NONE);
+}
+
 bool sameFillColour(SDL_Color a, SDL_Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -30,9 +61,15 @@ bool sameFillColour(SDL_Color a, SDL_Color b) {
 }  // namespace
 
 void StillBackground::drop() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (texture_ != nullptr && !borrowed_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  borrowed_ = false;
   hashes_.clear();
+}
+
+std::size_t StillBackground::bytes() const {
+  if (texture_ == nullptr || borrowed_) return 0;
+  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
 }
 
 void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
@@ -61,9 +98,24 @@ void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
   }
   const double output = static_cast<double>(list.outputWidth()) * list.outputHeight();
   if (still == 0 || static_cast<double>(cover.w) * cover.h < kLeastCover * output) return;
+  width_ = list.outputWidth();
+  height_ = list.outputHeight();
+  clear_ = clear;
+  hashes_.reserve(still);
+  for (std::size_t i = 0; i < still; ++i) hashes_.push_back(commands[i].hash);
+  // Its hash names the texture (by its serial) and where it lies, so the texture is let go
+  // here, in the frame that stops drawing it, before any texture of that frame is destroyed.
+  if (coversOutputOpaquely(commands[still - 1], width_, height_)) {
+    texture_ = commands[still - 1].texture;
+    borrowed_ = true;
+    return;
+  }
   texture_ = SDL_CreateTexture(renderer, outputFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                list.outputWidth(), list.outputHeight());
-  if (texture_ == nullptr) return;
+  if (texture_ == nullptr) {
+    hashes_.clear();
+    return;
+  }
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   if (SDL_SetRenderTarget(renderer, texture_) != 0) {
     drop();
@@ -71,11 +123,6 @@ void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
   }
   list.replay(renderer, nullptr, clear, scaled, {}, still);
   SDL_SetRenderTarget(renderer, previous);
-  width_ = list.outputWidth();
-  height_ = list.outputHeight();
-  clear_ = clear;
-  hashes_.reserve(still);
-  for (std::size_t i = 0; i < still; ++i) hashes_.push_back(commands[i].hash);
 }
 
 }  // namespace eng

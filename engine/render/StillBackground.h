@@ -5,8 +5,14 @@
 // drawn into this picture, and redrawing the output or a part of it starts from a plain copy of
 // it instead of drawing them again. The picture is dropped as soon as one of them changes (or
 // the output's size or clear colour), and made again from what then stays.
+//
+// When the last of those commands is an opaque picture laid pixel for pixel over the whole
+// output (a screen's paper, kept at the output's size), that picture already is what such a
+// picture would hold: its texture is the still background then, and no copy of the output's
+// size is made beside it.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +38,12 @@ class StillBackground {
   // What a replay of this frame starts from.
   ReplayBase base() const { return {texture_, hashes_.size()}; }
   void drop();
+  // Bytes of the picture made for it (none while it is a command's own texture).
+  std::size_t bytes() const;
 
  private:
   SDL_Texture* texture_ = nullptr;
+  bool borrowed_ = false;              // texture_ is a command's own, not made here
   std::vector<std::uint64_t> hashes_;  // of the commands in the picture, bottom first
   int width_ = 0;
   int height_ = 0;

@@ -393,6 +393,63 @@ TEST_P(PartialRedraw, AStretchedBackgroundKeepsNoScaledCopyBesideTheStillBackgro
   drawAndCompare("the dot moves again");
 }
 
+// An opaque picture laid pixel for pixel over the whole output is itself the still background:
+// no picture of the output's size is made beside it. One with alpha, or not at the output's
+// size, still gets a picture of its own. Either way a part redrawn is what a whole redraw gives,
+// also once the picture is no longer at the bottom.
+TEST_P(PartialRedraw, AnOpaquePictureOverTheWholeOutputIsTheStillBackground) {
+  if (GetParam().canvas != CanvasKind::Software) GTEST_SKIP() << "the software renderer's";
+  SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(paper, nullptr);
+  for (int y = 0; y < kH; ++y) {
+    auto* row = static_cast<Uint8*>(paper->pixels) + static_cast<std::ptrdiff_t>(y) * paper->pitch;
+    for (int x = 0; x < kW * 3; ++x) row[x] = static_cast<Uint8>((x * 13 + y * 7) & 0xFF);
+  }
+  ASSERT_EQ(IMG_SavePNG(paper, (dir / "paper.png").string().c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(paper);
+  struct Case {
+    const char* what;
+    std::string file;
+    float w;
+    bool ownPicture;
+  };
+  const std::vector<Case> cases = {
+      {"opaque, at the output's size", (dir / "paper.png").string(), kW, false},
+      {"with alpha, at the output's size", (dir / "bg.png").string(), kW, true},
+      {"opaque, a pixel narrower", (dir / "paper.png").string(), kW - 1, true},
+  };
+  for (const Case& c : cases) {
+    stage = Group::create();
+    stage->measurer = &resources;
+    stage->anchorX = stage->anchorY = 0;
+    auto page = RectShape::create(stage.get(), 0, 0, kW, kH);
+    page->anchorX = page->anchorY = 0;
+    page->setFillColor({0.3f, 0.9f, 0.4f, 1});
+    auto bg = ImageObject::createSized(stage.get(), c.file, c.w, kH);
+    bg->anchorX = bg->anchorY = 0;
+    auto dot = CircleShape::create(stage.get(), 100, 150, 6);
+    for (int i = 0; i < 4; ++i) {
+      dot->x += 7;
+      drawAndCompare(std::string(c.what) + ": the dot moves, frame " + std::to_string(i));
+    }
+    EXPECT_LT(partial.lastRedrawnArea(), kW * kH / 10) << c.what << ": a part redrawn";
+    EXPECT_EQ(partial.stillBackgroundBytes() > 0, c.ownPicture) << c.what;
+    // A shape put under the dot and over the picture: the still background is the picture
+    // still, and the shape is drawn over it in every part.
+    auto patch = RectShape::create(stage.get(), 60, 120, 160, 90);
+    patch->setFillColor({0.8f, 0.2f, 0.5f, 0.6f});
+    dot->toFront();
+    for (int i = 0; i < 4; ++i) {
+      dot->x += 7;
+      drawAndCompare(std::string(c.what) + ": over a shape, frame " + std::to_string(i));
+    }
+    bg->removeSelf();
+    drawAndCompare(std::string(c.what) + ": the picture taken away");
+    dot->x += 7;
+    drawAndCompare(std::string(c.what) + ": and the dot moves");
+  }
+}
+
 // A copy too large to scale once must be redrawn whole wherever a part touches it, and that
 // part may reach the next such copy, and so on. Listed against the chain's order, each pass
 // over the commands reaches one copy further: the parts must grow until nothing grows, however
