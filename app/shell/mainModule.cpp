@@ -45,14 +45,18 @@ namespace {
 void layBackground(appContext& ctx) {
   auto background = eng::Group::create();
   background->name = "background";
+  const eng::Color page{1, 1, 1, 1};
   auto white = eng::RectShape::create(background.get(), ctx.W / 2, ctx.H / 2, ctx.W, ctx.H);
-  white->setFillColor({1, 1, 1, 1});
+  white->setFillColor(page);
   white->name = "background.white";
   const std::string file = mainModule::backgroundFile(static_cast<int>(ctx.W));
   auto paper = eng::ImageObject::createSized(background.get(), file, ctx.W, ctx.H);
   paper->x = ctx.W / 2;
   paper->y = ctx.H / 2;
   paper->alpha = 0.7f;
+  // It lies wholly over the white page, which nothing comes between: the renderer may keep it
+  // already laid over white, one opaque picture that is itself what the background shows.
+  paper->opaqueColorBeneath = page;
   paper->name = "background.paper";
   ctx.engine.stage().insertAt(0, background);
 }

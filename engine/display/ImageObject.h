@@ -3,6 +3,7 @@
 // file's pixel size, or at a given size; a file that cannot be read gives an image that draws
 // nothing. fillColor tints: it multiplies the pixels.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/display/Group.h"
@@ -19,6 +20,11 @@ class ImageObject : public DisplayObject {
 
   Color fillColor{1, 1, 1, 1};
   void setFillColor(Color c) { fillColor = c; }
+  // The opaque colour that lies under the whole image wherever it is drawn (a page under a
+  // picture laid over it at some alpha), when whoever lays it out knows so. A renderer may then
+  // keep the image already laid over that colour and draw it as an opaque picture: the same
+  // pixels, with what lies under it no longer needed to make them. Unset, nothing is assumed.
+  std::optional<Color> opaqueColorBeneath;
 
   const std::string& file() const { return file_; }
   bool loaded() const { return loaded_; }

@@ -34,6 +34,11 @@ void DrawContext::drawObject(const DisplayObject& obj, const Affine& parentToPix
   drawDirect(obj, m, alpha);
 }
 
+Uint8 DrawContext::copyAlphaOf(SDL_Color c) const {
+  if (!geometryOnly) return c.a;
+  return static_cast<Uint8>(std::lround(std::clamp(c.a * copyAlpha, 0.0f, 255.0f)));
+}
+
 void DrawContext::texturedQuad(SDL_Texture* tex, const Affine& m, float x0, float y0, float x1,
                                float y1, float u0, float v0, float u1, float v1, SDL_Color c,
                                bool snap) {
@@ -54,8 +59,7 @@ void DrawContext::texturedQuad(SDL_Texture* tex, const Affine& m, float x0, floa
                        static_cast<int>(std::lround(v0 * th)),
                        static_cast<int>(std::lround((u1 - u0) * tw)),
                        static_cast<int>(std::lround((v1 - v0) * th))};
-    if (geometryOnly)
-      c.a = static_cast<Uint8>(std::lround(std::clamp(c.a * copyAlpha, 0.0f, 255.0f)));
+    c.a = copyAlphaOf(c);
     if (standIn) {
       list.standInCopy(tex, src, dst, c);
     } else {

@@ -47,6 +47,9 @@ struct DrawContext {
   // The object itself, through the drawer of its kind; m maps its local space to pixels.
   void drawDirect(const DisplayObject& obj, const Affine& m, float alpha);
 
+  // The alpha a plain copy of colour c is drawn at (with copyAlpha while geometryOnly).
+  Uint8 copyAlphaOf(SDL_Color c) const;
+
   // Draws texels [u0,u1]x[v0,v1] (0..1) onto the local rectangle [x0,x1]x[y0,y1]; snap puts an
   // axis-aligned quad on whole pixels.
   void texturedQuad(SDL_Texture* tex, const Affine& m, float x0, float y0, float x1, float y1,

@@ -84,43 +84,49 @@ bool ImageCache::keptAtShownSize(int texelsW, int texelsH, int w, int h) {
          ScaledCopies::fits(w, h);
 }
 
-SDL_Texture* ImageCache::shownAt(const std::string& file, int w, int h) {
-  if (w <= 0 || h <= 0 || keptWhole_.contains(file)) return nullptr;
+ImageCache::ShownCopy ImageCache::shownAt(const std::string& file, int w, int h,
+                                          const OverColour* over) {
+  if (w <= 0 || h <= 0 || keptWhole_.contains(file)) return {};
   auto shown = shown_.find(file);
   if (shown != shown_.end()) {
-    if (shown->second.w == w && shown->second.h == h) return shown->second.texture;
-    // A second size: the copy cannot make it, the texels can.
+    const Shown& s = shown->second;
+    const bool sameLook = !s.laidOver || (over != nullptr && sameOverColour(*over, s.over));
+    if (s.w == w && s.h == h && sameLook) return {s.texture, s.laidOver};
+    // A second size, or a copy laid over what it is no longer drawn over: the copy cannot make
+    // it, the texels can.
     keptWhole_.insert(file);
-    return nullptr;
+    return {};
   }
   if (!textures_.contains(file)) {
     // Drawn for the first time: scaled from its decode straight into the copy, so that no
     // texture of its whole texels is made only to be scaled and let go.
     SDL_Surface* picture = decoded(file);
     if (picture != nullptr && keptAtShownSize(picture->w, picture->h, w, h)) {
-      if (SDL_Texture* copy = createScaledPictureTexture(renderer_, picture, w, h)) {
+      if (SDL_Texture* copy = createScaledPictureTexture(renderer_, picture, w, h, over)) {
         SDL_FreeSurface(picture);
         bytes_ += bytesOf(copy);
-        shown_.emplace(file, Shown{copy, w, h});
-        return copy;
+        Shown kept{copy, w, h, over != nullptr, {}};
+        if (over != nullptr) kept.over = *over;
+        shown_.emplace(file, kept);
+        return {copy, kept.laidOver};
       }
     }
-    if (keepWhole(file, picture) == nullptr) return nullptr;
+    if (keepWhole(file, picture) == nullptr) return {};
   }
   SDL_Texture* whole = texture(file);
-  if (whole == nullptr) return nullptr;
+  if (whole == nullptr) return {};
   int tw = 0;
   int th = 0;
   SDL_QueryTexture(whole, nullptr, nullptr, &tw, &th);
-  if (!keptAtShownSize(tw, th, w, h)) return nullptr;
+  if (!keptAtShownSize(tw, th, w, h)) return {};
   SDL_Texture* copy = exactScaledCopy(renderer_, whole, nullptr, w, h);
-  if (copy == nullptr) return nullptr;
+  if (copy == nullptr) return {};
   bytes_ += bytesOf(copy);
   bytes_ -= bytesOf(whole);
   retire(whole);
   textures_.erase(file);
-  shown_.emplace(file, Shown{copy, w, h});
-  return copy;
+  shown_.emplace(file, Shown{copy, w, h, false, {}});
+  return {copy, false};
 }
 
 void ImageCache::retire(SDL_Texture* texture) {

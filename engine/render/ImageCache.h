@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/render/DecodeAhead.h"
+#include "engine/render/OverColour.h"
 
 namespace eng {
 
@@ -37,10 +38,17 @@ class ImageCache {
 
   // The file's texture, or nullptr when it cannot be read (logged once).
   SDL_Texture* texture(const std::string& file);
-  // The file's picture scaled to exactly w x h pixels, kept in place of its texels; nullptr when
-  // it is not kept so (small, not shown smaller, or shown at more than one size): then draw it
-  // from texture().
-  SDL_Texture* shownAt(const std::string& file, int w, int h);
+  // A picture kept at the size it shows (see shownAt).
+  struct ShownCopy {
+    SDL_Texture* texture = nullptr;
+    bool laidOver = false;  // already laid over the colour asked for: opaque, drawn at full alpha
+  };
+  // The file's picture scaled to exactly w x h pixels, kept in place of its texels; no texture
+  // when it is not kept so (small, not shown smaller, or shown at more than one size): then draw
+  // it from texture(). With `over`, the picture is always drawn so over that colour, and a copy
+  // made from its decode is laid over it (OverColour.h); asked for with another (or none) later,
+  // that copy cannot serve, and the file is kept whole as for a second size.
+  ShownCopy shownAt(const std::string& file, int w, int h, const OverColour* over = nullptr);
   // The object is drawn at `magnification` (screen pixels per texel of the sheet it is drawn
   // from) and from the sheet in `file` once that reaches `switchAt`: as it grows near, the file
   // is decoded ahead (see DecodeAhead.h).
@@ -67,6 +75,8 @@ class ImageCache {
     SDL_Texture* texture = nullptr;
     int w = 0;
     int h = 0;
+    bool laidOver = false;
+    OverColour over;  // what it is laid over, when it is
   };
   // The file's picture as decoded (prefetched while the app started, or now); null when it
   // cannot be read.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/display/Group.h"
 #include "engine/display/ImageObject.h"
@@ -129,10 +131,24 @@ void drawImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, floa
   if (ctx.software && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 &&
       (untinted || !ctx.geometryOnly)) {
     // Drawn as a plain copy (see texturedQuad): a large picture shown smaller comes from a copy
-    // of the size it lands on, which the cache keeps in place of its texels.
+    // of the size it lands on, which the cache keeps in place of its texels. Over a known opaque
+    // colour, and untinted, that copy is kept laid over it at the alpha it is drawn at.
     const SDL_Rect px =
         wholePixels({m.a * o.x + m.tx, m.d * o.y + m.ty, m.a * (x1 - o.x), m.d * (y1 - o.y)});
-    tex = ctx.images.shownAt(img.file(), px.w, px.h);
+    std::optional<OverColour> over;
+    if (img.opaqueColorBeneath && untinted) {
+      over = OverColour{toSDL(*img.opaqueColorBeneath, 1), ctx.copyAlphaOf(colour)};
+    }
+    const ImageCache::ShownCopy shown =
+        ctx.images.shownAt(img.file(), px.w, px.h, over ? &*over : nullptr);
+    if (shown.laidOver) {
+      // Opaque now: drawn at full alpha, whatever alpha its copy is drawn at.
+      const float copyAlpha = std::exchange(ctx.copyAlpha, 1.0f);
+      ctx.texturedQuad(shown.texture, m, o.x, o.y, x1, y1, 0, 0, 1, 1, {255, 255, 255, 255});
+      ctx.copyAlpha = copyAlpha;
+      return;
+    }
+    tex = shown.texture;
   }
   if (tex == nullptr) tex = ctx.images.texture(img.file());
   if (tex == nullptr) return;

@@ -103,7 +103,8 @@ void blendAcross(const std::uint16_t* left, const std::uint16_t* right, unsigned
 
 }  // namespace
 
-bool scalePictureInto(SDL_Surface* picture, Uint32 format, void* pixels, int pitch, int w, int h) {
+bool scalePictureInto(SDL_Surface* picture, Uint32 format, void* pixels, int pitch, int w, int h,
+                      const OverColour* over) {
   if (picture == nullptr || picture->pixels == nullptr || pixels == nullptr || w <= 0 || h <= 0 ||
       picture->w <= 0 || picture->h <= 0 || SDL_ISPIXELFORMAT_INDEXED(picture->format->format) ||
       SDL_HasColorKey(picture) ||
@@ -145,20 +146,21 @@ bool scalePictureInto(SDL_Surface* picture, Uint32 format, void* pixels, int pit
       const std::size_t right = std::min(left + 1, rowPixels - 1);
       blendAcross(&blended[4 * left], &blended[4 * right], across.weight[i], out + 4 * i);
     }
+    if (over != nullptr) layOverColour(out, w, format, *over);  // while the row is at hand
   }
   return true;
 }
 
-SDL_Texture* createScaledPictureTexture(SDL_Renderer* renderer, SDL_Surface* picture, int w,
-                                        int h) {
+SDL_Texture* createScaledPictureTexture(SDL_Renderer* renderer, SDL_Surface* picture, int w, int h,
+                                        const OverColour* over) {
   if (renderer == nullptr || picture == nullptr) return nullptr;
   const Uint32 format = pictureTextureFormat(picture);
   SDL_Texture* texture =
       filledStreamingTexture(renderer, format, w, h, [&](void* pixels, int pitch) {
-        return scalePictureInto(picture, format, pixels, pitch, w, h);
+        return scalePictureInto(picture, format, pixels, pitch, w, h, over);
       });
   if (texture == nullptr) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture, over != nullptr ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   return texture;
 }

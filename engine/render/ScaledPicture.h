@@ -9,18 +9,27 @@
 // The scaling is bilinear with SDL's own sampling and arithmetic (each pixel's centre mapped
 // onto the texels, weights of 1/128, rounded down once; the edge texels held), so the copy
 // has the pixels of SDL's linear scaling of the whole texels.
+//
+// A picture always drawn at one alpha over an opaque colour can be laid over it in the same
+// pass (OverColour.h): the copy is then opaque, drawn at full alpha with nothing under it.
 #include <SDL.h>
+
+#include "engine/render/OverColour.h"
 
 namespace eng {
 
 // The picture scaled to w x h into 32-bit pixels of `format` (ARGB8888 or RGB888) at `pixels`
 // (`pitch` bytes a row). False, with nothing written, for a picture with a palette or a colour
-// key, another format, or no pixels. The picture is only read.
-bool scalePictureInto(SDL_Surface* picture, Uint32 format, void* pixels, int pitch, int w, int h);
+// key, another format, or no pixels. The picture is only read. With `over`, each row is laid
+// over its colour as it is scaled.
+bool scalePictureInto(SDL_Surface* picture, Uint32 format, void* pixels, int pitch, int w, int h,
+                      const OverColour* over = nullptr);
 
 // A w x h texture of the picture scaled so, in the picture's texture format (PictureTexture.h),
 // drawn by its nearest texel; null when it cannot be made (then make it from the whole texels).
-// The picture stays the caller's.
-SDL_Texture* createScaledPictureTexture(SDL_Renderer* renderer, SDL_Surface* picture, int w, int h);
+// The picture stays the caller's. With `over`, laid over its colour: an opaque texture, drawn
+// without blending.
+SDL_Texture* createScaledPictureTexture(SDL_Renderer* renderer, SDL_Surface* picture, int w, int h,
+                                        const OverColour* over = nullptr);
 
 }  // namespace eng

@@ -101,15 +101,19 @@ void StillBackground::update(SDL_Renderer* renderer, const DrawList& list,
   width_ = list.outputWidth();
   height_ = list.outputHeight();
   clear_ = clear;
-  hashes_.reserve(still);
-  for (std::size_t i = 0; i < still; ++i) hashes_.push_back(commands[i].hash);
-  // Its hash names the texture (by its serial) and where it lies, so the texture is let go
-  // here, in the frame that stops drawing it, before any texture of that frame is destroyed.
-  if (coversOutputOpaquely(commands[still - 1], width_, height_)) {
-    texture_ = commands[still - 1].texture;
+  // The topmost still command that covers the output opaquely is the picture: the still ones
+  // above it are drawn over it again where a part is redrawn. Its hash names the texture (by its
+  // serial) and where it lies, so the texture is let go here, in the frame that stops drawing
+  // it, before any texture of that frame is destroyed.
+  for (std::size_t i = still; i-- > 0;) {
+    if (!coversOutputOpaquely(commands[i], width_, height_)) continue;
+    for (std::size_t k = 0; k <= i; ++k) hashes_.push_back(commands[k].hash);
+    texture_ = commands[i].texture;
     borrowed_ = true;
     return;
   }
+  hashes_.reserve(still);
+  for (std::size_t i = 0; i < still; ++i) hashes_.push_back(commands[i].hash);
   texture_ = SDL_CreateTexture(renderer, outputFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                list.outputWidth(), list.outputHeight());
   if (texture_ == nullptr) {

@@ -6,10 +6,11 @@
 // it instead of drawing them again. The picture is dropped as soon as one of them changes (or
 // the output's size or clear colour), and made again from what then stays.
 //
-// When the last of those commands is an opaque picture laid pixel for pixel over the whole
-// output (a screen's paper, kept at the output's size), that picture already is what such a
-// picture would hold: its texture is the still background then, and no copy of the output's
-// size is made beside it.
+// When one of those commands is an opaque picture laid pixel for pixel over the whole output (a
+// screen's paper, kept at the output's size and laid over its page), that picture already is
+// what such a picture would hold up to it: its texture is the still background then, with no
+// copy of the output's size made beside it, and the still commands above it are drawn over it
+// again wherever a part is redrawn.
 #include <SDL.h>
 
 #include <cstddef>

@@ -9,10 +9,13 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/display/Group.h"
@@ -443,10 +446,119 @@ TEST_P(PartialRedraw, AnOpaquePictureOverTheWholeOutputIsTheStillBackground) {
       dot->x += 7;
       drawAndCompare(std::string(c.what) + ": over a shape, frame " + std::to_string(i));
     }
+    EXPECT_EQ(partial.stillBackgroundBytes() > 0, c.ownPicture) << c.what << ": under a shape";
     bg->removeSelf();
     drawAndCompare(std::string(c.what) + ": the picture taken away");
     dot->x += 7;
     drawAndCompare(std::string(c.what) + ": and the dot moves");
+  }
+}
+
+// A large picture laid at some alpha over an opaque page, with the renderer told what lies
+// under it, is kept laid over the page: the output shows what it shows untold, within a step of
+// rounding per channel, the picture is the still background with no picture of the output's
+// size beside it, and a part redrawn is what a whole redraw gives. Drawn at another alpha later,
+// it is drawn from its texels again, as it is untold.
+TEST_P(PartialRedraw, APictureLaidOverAKnownPageShowsWhatItShowsUntold) {
+  if (GetParam().canvas != CanvasKind::Software) GTEST_SKIP() << "the software renderer's";
+  // Large enough to be kept at the size it shows; every texel unlike its neighbours.
+  constexpr int kTexelsW = 1030;
+  constexpr int kTexelsH = 1100;
+  for (const auto& [file, format] : {std::pair{"paper.png", SDL_PIXELFORMAT_RGB24},
+                                     std::pair{"tracing.png", SDL_PIXELFORMAT_RGBA32}}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kTexelsW, kTexelsH, 32, format);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < kTexelsH; ++y) {
+      auto* row = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+      for (int x = 0; x < kTexelsW; ++x) {
+        const Uint32 texel =
+            SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7 + y), static_cast<Uint8>(y * 5),
+                        static_cast<Uint8>(x ^ y), static_cast<Uint8>(255 - (x + 3 * y) % 160));
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x) * s->format->BytesPerPixel, &texel,
+                    s->format->BytesPerPixel);
+      }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, (dir / file).string().c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+  }
+  struct Case {
+    const char* what;
+    const char* file;
+    Color page;
+    float alpha;
+  };
+  const std::vector<Case> cases = {
+      {"an opaque picture over white at 0.7", "paper.png", {1, 1, 1, 1}, 0.7f},
+      {"over a dark page at 0.35", "paper.png", {0.2f, 0.3f, 0.55f, 1}, 0.35f},
+      {"a picture with alpha of its own, over white", "tracing.png", {1, 1, 1, 1}, 0.7f},
+  };
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    // A file of its own: the renderers keep what they made of the cases before.
+    const fs::path file = dir / ("case" + std::to_string(n) + ".png");
+    fs::copy_file(dir / c.file, file);
+    const std::size_t picturesBefore = partial.pictureBytes();
+    // The same stage twice, told and untold, each drawn by its own renderers.
+    std::shared_ptr<ImageObject> pictures[2];
+    std::shared_ptr<CircleShape> dots[2];
+    const std::shared_ptr<Group> untoldStage = Group::create();
+    stage = Group::create();
+    for (int told = 0; told < 2; ++told) {
+      Group* root = told != 0 ? stage.get() : untoldStage.get();
+      root->measurer = &resources;
+      root->anchorX = root->anchorY = 0;
+      auto page = RectShape::create(root, 0, 0, kW, kH);
+      page->anchorX = page->anchorY = 0;
+      page->setFillColor(c.page);
+      auto& picture = pictures[told];
+      picture = ImageObject::createSized(root, file.string(), kW, kH);
+      picture->anchorX = picture->anchorY = 0;
+      picture->alpha = c.alpha;
+      if (told != 0) picture->opaqueColorBeneath = c.page;
+      dots[told] = CircleShape::create(root, 100, 150, 6);
+    }
+    TestCanvas untoldCanvas{CanvasKind::Software, kW, kH};
+    StageRenderer untold{untoldCanvas.renderer(), resources};
+    untold.keepUnchanged = GetParam().keepUnchanged;
+    untold.clearColor = {1, 1, 1, 1};
+    const auto compareWithUntold = [&](const std::string& what) {
+      untold.draw(*untoldStage, {1, 0, 0, kW, kH});
+      const std::vector<Uint32> a = partialCanvas.pixels();
+      const std::vector<Uint32> b = untoldCanvas.pixels();
+      int worst = 0;
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+          const int off = std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                   static_cast<int>((b[i] >> shift) & 0xFF));
+          if (off > worst) {
+            worst = off;
+            at = i;
+          }
+        }
+      }
+      EXPECT_LE(worst, 1) << what << ": " << worst << " steps off at (" << at % kW << ", "
+                          << at / kW << "), told against untold";
+    };
+    for (int i = 0; i < 4; ++i) {
+      for (auto& dot : dots) dot->x += 7;
+      const std::string frame = std::string(c.what) + ", frame " + std::to_string(i);
+      drawAndCompare(frame);
+      compareWithUntold(frame);
+    }
+    EXPECT_LT(partial.lastRedrawnArea(), kW * kH / 10) << c.what << ": a part redrawn";
+    EXPECT_EQ(partial.stillBackgroundBytes(), 0U) << c.what << ": the picture is the background";
+    EXPECT_GT(untold.stillBackgroundBytes(), 0U) << c.what << ": untold, a picture beside it";
+    EXPECT_EQ(partial.pictureBytes() - picturesBefore, untold.pictureBytes())
+        << c.what << ": one copy each";
+    for (auto& picture : pictures) picture->alpha = c.alpha / 2;
+    for (int i = 0; i < 2; ++i) {
+      for (auto& dot : dots) dot->x += 7;
+      const std::string frame =
+          std::string(c.what) + ", at another alpha, frame " + std::to_string(i);
+      drawAndCompare(frame);
+      compareWithUntold(frame);
+    }
   }
 }
 

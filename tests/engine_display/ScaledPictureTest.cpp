@@ -1,11 +1,13 @@
 // A decoded picture scaled straight into its shown size has the pixels of SDL's linear scaling
 // of its whole texels, for pictures with and without alpha, strong and slight reductions and a
-// picture of one row; pictures it cannot read are refused.
+// picture of one row, also laid over a colour in the same pass; pictures it cannot read are
+// refused.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -86,6 +88,74 @@ TEST(ScaledPicture, HasThePixelsOfSdlsLinearScaling) {
     }
     EXPECT_EQ(worst, 0) << c.what << ": " << worst << " steps off at " << where;
     SDL_FreeSurface(want);
+    SDL_FreeSurface(picture);
+  }
+}
+
+// Laid over an opaque colour in the same pass, each pixel is SDL's scaled one weighed by its
+// alpha (its own times the alpha it is drawn at) over the colour, rounded to the nearest step,
+// and opaque; rows of any width (pixels taken four at a time and one by one).
+TEST(ScaledPicture, LaidOverAColourIsTheScaledPictureBlendedOverIt) {
+  const struct Case {
+    const char* what;
+    Uint32 decoded;
+    Uint32 texture;
+    OverColour over;
+  } cases[] = {
+      {"the paper over white at 0.7",
+       SDL_PIXELFORMAT_RGB24,
+       SDL_PIXELFORMAT_RGB888,
+       {{255, 255, 255, 255}, 179}},
+      {"over a colour at a low alpha",
+       SDL_PIXELFORMAT_RGB24,
+       SDL_PIXELFORMAT_RGB888,
+       {{20, 140, 230, 255}, 13}},
+      {"at full alpha: the picture itself",
+       SDL_PIXELFORMAT_RGB24,
+       SDL_PIXELFORMAT_RGB888,
+       {{20, 140, 230, 255}, 255}},
+      {"with alpha of its own",
+       SDL_PIXELFORMAT_RGBA32,
+       SDL_PIXELFORMAT_ARGB8888,
+       {{250, 240, 200, 255}, 200}},
+  };
+  constexpr int kFromW = 301;
+  constexpr int kFromH = 203;
+  constexpr int kW = 203;  // not a multiple of four
+  constexpr int kH = 150;
+  for (const Case& c : cases) {
+    SDL_Surface* picture = busyPicture(kFromW, kFromH, c.decoded);
+    ASSERT_NE(picture, nullptr) << c.what;
+    SDL_Surface* scaled = scaledBySdl(picture, c.texture, kW, kH);
+    std::vector<Uint32> got(static_cast<std::size_t>(kW) * kH);
+    ASSERT_TRUE(scalePictureInto(picture, c.texture, got.data(), kW * 4, kW, kH, &c.over))
+        << c.what;
+    const SDL_Color under = c.over.beneath;
+    int worst = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const Uint32 texel = static_cast<const Uint32*>(
+            scaled->pixels)[static_cast<std::ptrdiff_t>(y) * (scaled->pitch / 4) + x];
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        Uint8 a = 255;
+        SDL_GetRGBA(texel, scaled->format, &r, &g, &b, &a);
+        const double alpha = std::round(a * c.over.alpha / 255.0) / 255.0;
+        const auto blend = [&](Uint8 v, Uint8 beneath) {
+          return static_cast<int>(std::lround(v * alpha + beneath * (1 - alpha)));
+        };
+        Uint8 gr = 0;
+        Uint8 gg = 0;
+        Uint8 gb = 0;
+        Uint8 ga = 0;
+        SDL_GetRGBA(got[static_cast<std::size_t>(y) * kW + x], scaled->format, &gr, &gg, &gb, &ga);
+        worst = std::max({worst, std::abs(gr - blend(r, under.r)), std::abs(gg - blend(g, under.g)),
+                          std::abs(gb - blend(b, under.b)), 255 - ga});
+      }
+    }
+    EXPECT_EQ(worst, 0) << c.what << ": " << worst << " steps off";
+    SDL_FreeSurface(scaled);
     SDL_FreeSurface(picture);
   }
 }
