@@ -47,6 +47,12 @@ bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
 // A scaled copy reaching past the output would make SDL scale the whole of it into a temporary
 // surface first, as large as the copy however little of it shows (a picture zoomed far). So it
 // is cut to the output here, and its texels to the part that shows. False when none does.
+// Whether `outer` holds all of `inner`.
+bool holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
 bool cutToOutput(SDL_Rect& from, SDL_Rect& to, int width, int height) {
   const SDL_Rect output{0, 0, width, height};
   SDL_Rect shown;
@@ -329,6 +335,38 @@ void DrawList::addCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRec
   commands_.push_back(cmd);
 }
 
+bool DrawList::setsAllOf(const DrawCommand& cmd, const SDL_Rect& area) const {
+  if (!software_ || !holds(cmd.bounds, area) || (cmd.clipped && !holds(cmd.clip, area))) {
+    return false;
+  }
+  if (cmd.kind == DrawCommand::Kind::Triangles) {
+    if (!cmd.opaqueRects) return false;
+    const SDL_Vertex* vertices = vertices_.data() + cmd.firstVertex;
+    const int* indices = indices_.data() + cmd.firstIndex;
+    for (std::uint32_t k = 0; k < cmd.indexCount; k += 6) {
+      const std::optional<SDL_Rect> rect = opaqueRectOf(vertices, indices + k);
+      if (rect && holds(*rect, area)) return true;
+    }
+    return false;
+  }
+  // A copy of texels one to one that replace what lies under them.
+  if (cmd.scaled || cmd.stepped || cmd.mod.a != 255 || cmd.texture == nullptr ||
+      !holds(cmd.dstPx, area) || cmd.src.w != cmd.dstPx.w || cmd.src.h != cmd.dstPx.h) {
+    return false;
+  }
+  Uint32 format = 0;
+  int w = 0;
+  int h = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  if (SDL_QueryTexture(cmd.texture, &format, nullptr, &w, &h) != 0 ||
+      SDL_GetTextureBlendMode(cmd.texture, &blend) != 0) {
+    return false;
+  }
+  return holds({0, 0, w, h}, cmd.src) &&
+         (blend == SDL_BLENDMODE_NONE ||
+          (blend == SDL_BLENDMODE_BLEND && !SDL_ISPIXELFORMAT_ALPHA(format)));
+}
+
 void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear,
                       ScaledCopies& scaled, const ReplayBase& base, std::size_t end) const {
   // The clip SDL holds, to set it only when it changes.
@@ -344,7 +382,19 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
   if (region != nullptr) useClip(*region);
   // Stepped copies are written into it in place where it can be reached.
   SDL_Surface* out = software_ ? softwareOutput(renderer, width_, height_) : nullptr;
-  if (base.texture != nullptr) {
+  const std::size_t stop = std::min(end, commands_.size());
+  std::size_t first = base.texture != nullptr ? base.count : 0;
+  // Nothing under the topmost command that sets every pixel of the region (an opaque panel, a
+  // page's opaque picture) shows: the replay starts from it.
+  const SDL_Rect area = region != nullptr ? *region : SDL_Rect{0, 0, width_, height_};
+  bool hidden = false;
+  for (std::size_t i = stop; i-- > first;) {
+    if (!setsAllOf(commands_[i], area)) continue;
+    first = i;
+    hidden = true;
+    break;
+  }
+  if (!hidden && base.texture != nullptr) {
     // Pixel for pixel, so the region's part is just what it was. The texture may be a picture
     // that commands draw too (see StillBackground.h): its own blend mode is put back.
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -354,7 +404,7 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
     SDL_SetTextureAlphaMod(base.texture, 255);
     SDL_RenderCopy(renderer, base.texture, region, region);
     SDL_SetTextureBlendMode(base.texture, blend);
-  } else {
+  } else if (!hidden) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
     if (region != nullptr) {
@@ -367,8 +417,7 @@ void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color 
   SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
   SDL_SetRenderDrawBlendMode(renderer, drawBlend);
 
-  const std::size_t stop = std::min(end, commands_.size());
-  for (std::size_t i = base.texture != nullptr ? base.count : 0; i < stop; ++i) {
+  for (std::size_t i = first; i < stop; ++i) {
     const DrawCommand& cmd = commands_[i];
     std::optional<SDL_Rect> want;
     if (region != nullptr) {

@@ -111,7 +111,9 @@ class DrawList {
   int outputHeight() const { return height_; }
 
   // Draws the list's commands up to `end`: the whole output, or only `region` (cleared first,
-  // and every command drawn under it). Scaled software copies come from `scaled`.
+  // and every command drawn under it). Scaled software copies come from `scaled`. On the
+  // software renderer it starts from the topmost command that sets every pixel of the region
+  // by itself, since nothing drawn before that one shows.
   void replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear, ScaledCopies& scaled,
               const ReplayBase& base = {}, std::size_t end = SIZE_MAX) const;
 
@@ -120,6 +122,10 @@ class DrawList {
   // output; false when none.
   bool touched(float xMin, float yMin, float xMax, float yMax, SDL_Rect& pixels) const;
   bool finish(DrawCommand& cmd, float xMin, float yMin, float xMax, float yMax);
+  // Whether, on the software renderer, the command alone sets every pixel of `area`, whatever
+  // lay there: an opaque rectangle over all of it, or a copy of opaque texels one to one that
+  // replace what lies under them, within its clip.
+  bool setsAllOf(const DrawCommand& cmd, const SDL_Rect& area) const;
   void addCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
                bool standIn);
   void add(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,

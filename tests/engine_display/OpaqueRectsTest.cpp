@@ -3,7 +3,10 @@
 // triangles that do not make such a rectangle keep SDL's way.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,95 @@ TEST(OpaqueRects, OnlyWholePixelRectanglesOfOneOpaqueColourAreFilled) {
   const Shape r = rect(4, 4, 20, 20, red);
   hardware.triangles(nullptr, r.vertices, r.indices);
   EXPECT_FALSE(hardware.commands()[0].opaqueRects) << "other renderers draw triangles";
+}
+
+// A part redrawn starts from the topmost command that sets every pixel of it alone; whatever
+// shows through a command, or beside it within the part, is still drawn under it. The part's
+// pixels are left stale first: where the replay skipped too much, they show.
+TEST(OpaqueRects, APartStartsFromWhatHidesAllOfItAndNothingThatShowsThroughIsSkipped) {
+  const SDL_Rect part{8, 6, 20, 16};
+  const SDL_Color red{200, 30, 40, 255};
+  PatternedCanvas canvas;
+  SDL_Renderer* r = canvas.canvas.renderer();
+  SDL_Texture* pattern = SDL_CreateTextureFromSurface(r, canvas.canvas.surface());
+  // Pictures of the whole canvas, the one opaque (no alpha), the other with alpha.
+  const auto picture = [&](Uint32 format) {
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, kCanvasW, kCanvasH);
+    std::vector<Uint32> texels(static_cast<std::size_t>(kCanvasW) * kCanvasH);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+      texels[i] = static_cast<Uint32>(0x80000000U | ((i * 2654435761U) & 0x00FFFFFFU));
+    SDL_UpdateTexture(t, nullptr, texels.data(), kCanvasW * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+  };
+  SDL_Texture* opaque = picture(SDL_PIXELFORMAT_RGB888);
+  SDL_Texture* withAlpha = picture(SDL_PIXELFORMAT_ARGB8888);
+  const SDL_Rect whole{0, 0, kCanvasW, kCanvasH};
+  const SDL_FRect wholeF{0, 0, kCanvasW, kCanvasH};
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> top;
+  };
+  const Case cases[] = {
+      {"an opaque rectangle over the part",
+       [&](DrawList& l) {
+         const Shape s = rect(4, 2, 40, 30, red);
+         l.triangles(nullptr, s.vertices, s.indices);
+       }},
+      {"a see-through one",
+       [&](DrawList& l) {
+         const Shape s = rect(4, 2, 40, 30, {200, 30, 40, 254});
+         l.triangles(nullptr, s.vertices, s.indices);
+       }},
+      {"an opaque one under a clip narrower than the part",
+       [&](DrawList& l) {
+         l.setClip(SDL_Rect{10, 0, 40, kCanvasH});
+         const Shape s = rect(4, 2, 40, 30, red);
+         l.triangles(nullptr, s.vertices, s.indices);
+         l.setClip(std::nullopt);
+       }},
+      {"an opaque one over most of the part",
+       [&](DrawList& l) {
+         const Shape s = rect(8, 6, 28, 21, red);
+         l.triangles(nullptr, s.vertices, s.indices);
+       }},
+      {"an opaque picture copied one to one",
+       [&](DrawList& l) {
+         l.copy(opaque, whole, wholeF, {255, 255, 255, 255});
+       }},
+      {"the opaque picture at an alpha",
+       [&](DrawList& l) {
+         l.copy(opaque, whole, wholeF, {255, 255, 255, 254});
+       }},
+      {"a picture with alpha",
+       [&](DrawList& l) {
+         l.copy(withAlpha, whole, wholeF, {255, 255, 255, 255});
+       }},
+  };
+  const auto pixels = [&] {
+    const SDL_Surface* s = canvas.canvas.surface();
+    const auto* p = static_cast<const Uint32*>(s->pixels);
+    return std::vector<Uint32>(p, p + static_cast<std::ptrdiff_t>(s->pitch / 4) * kCanvasH);
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    list.begin(kCanvasW, kCanvasH, true);
+    // Under it: something to show through, over the pattern.
+    const Shape under = rect(0, 0, kCanvasW, kCanvasH, {10, 220, 90, 120});
+    list.triangles(nullptr, under.vertices, under.indices);
+    c.top(list);
+    ScaledCopies scaled;
+    list.replay(r, nullptr, {0, 0, 0, 0}, scaled, {pattern, 0});
+    SDL_RenderFlush(r);
+    const std::vector<Uint32> want = pixels();
+    SDL_FillRect(canvas.canvas.surface(), &part, 0xFFFF00FFU);
+    list.replay(r, &part, {0, 0, 0, 0}, scaled, {pattern, 0});
+    SDL_RenderFlush(r);
+    EXPECT_TRUE(pixels() == want) << c.what << ": the part against the whole";
+  }
+  SDL_DestroyTexture(withAlpha);
+  SDL_DestroyTexture(opaque);
+  SDL_DestroyTexture(pattern);
 }
 
 }  // namespace
