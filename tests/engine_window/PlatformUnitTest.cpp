@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -549,12 +551,28 @@ TEST(Capture, PngIsWrittenWholeIntoANewFolderOrNotAtAll) {
 }
 
 TEST(WindowIcon, ArtworkIsScaledDownSmallImagesKeepTheirSize) {
-  SDL_Surface* art = eng::loadIconSurface(fs::path(PENNYRISE_RESOURCES) / "iTunesArtwork.png",
-                                          eng::kWindowIconSide);
+  const fs::path artwork = fs::path(PENNYRISE_RESOURCES) / "iTunesArtwork.png";
+  SDL_Surface* art = eng::loadIconSurface(artwork, eng::kWindowIconSide);
   ASSERT_NE(art, nullptr);
   EXPECT_EQ(art->w, eng::kWindowIconSide);
   EXPECT_EQ(art->h, eng::kWindowIconSide);
   EXPECT_EQ(art->format->format, SDL_PIXELFORMAT_ARGB8888);
+  // The pixels of SDL's own linear scaling of the whole artwork.
+  SDL_Surface* decoded = IMG_Load(artwork.c_str());
+  ASSERT_NE(decoded, nullptr);
+  SDL_Surface* whole = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(decoded);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, art->w, art->h, 32, art->format->format);
+  ASSERT_EQ(SDL_SoftStretchLinear(whole, nullptr, want, nullptr), 0) << SDL_GetError();
+  SDL_FreeSurface(whole);
+  for (int y = 0; y < art->h; ++y) {
+    const auto* a =
+        static_cast<const Uint8*>(art->pixels) + static_cast<std::ptrdiff_t>(y) * art->pitch;
+    const auto* b =
+        static_cast<const Uint8*>(want->pixels) + static_cast<std::ptrdiff_t>(y) * want->pitch;
+    ASSERT_EQ(std::memcmp(a, b, static_cast<std::size_t>(art->w) * 4), 0) << "row " << y;
+  }
+  SDL_FreeSurface(want);
   SDL_FreeSurface(art);
 
   eng::TempDir dir;
