@@ -163,7 +163,9 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 // Mouse-wheel zoom over the whole diagram at 1080x1920 on the software renderer, as a wheel
 // turned at 30 notches a second meets a 60 Hz display: a notch, a frame, a frame of rest, the
 // next notch. 20 notches in (1.1 each), 20 out, and again. Each iteration is one notch and
-// its two frames.
+// its two frames. The wheel turns over a screen that has rested, as in the app, where the
+// screen's first frames (which make the still background and the finished copies) are drawn
+// as it arrives.
 //
 // Counters: frame_ms (a frame, the notch's and the pause's together), worst_frame_ms (the
 // slowest frame; goal at most 16.7), pause_redrawn_share (the share of the output a pause
@@ -174,6 +176,7 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 // into the output in place); copies_MiB_max (the most the copy caches held); decoded_ahead (the
 // sharper sheets decoded on a thread of their own before the zoom reached them).
 constexpr long kNotchesPerLeg = 20;
+constexpr int kFramesBeforeTheWheel = 3;
 
 void BM_WheelZoom(benchmark::State& state) {
   eng::HeadlessOptions desktop;  // the build with a mouse wheel
@@ -188,7 +191,13 @@ void BM_WheelZoom(benchmark::State& state) {
   const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   eng::Engine& engine = full.engine();
   const eng::Point at{kWidth / 2.0f, kHeight * 0.35f};
-  renderer.draw(engine.stage(), vp);
+  // The screen at rest before the wheel turns, as the app shows it then: the still background
+  // made and what stays the same kept as finished copies, which takes the renderer's first two
+  // frames.
+  for (int i = 0; i < kFramesBeforeTheWheel; ++i) {
+    engine.advance(eng::HeadlessApp::kFrameMs);
+    renderer.draw(engine.stage(), vp);
+  }
 
   long notches = 0;
   long frames = 0;
