@@ -37,6 +37,7 @@ bool writeDebugTree(eng::Engine& engine, const std::string& sceneName, float con
   nlohmann::json tree = describeTree(engine.stage(), sceneName, contentW, contentH);
   tree["framesDrawn"] = engine.framesDrawn();
   tree["clockMs"] = engine.now();
+  tree["lastFrameClockMs"] = engine.lastFrameMs();
   // A view for a live reader: compact, and not flushed to the disk (the rename alone keeps a
   // reader from seeing half of it). Numbers that are not finite are written as null.
   const std::string text = tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -14,8 +14,9 @@ namespace app {
 
 nlohmann::json describeTree(const eng::Group& stage, const std::string& sceneName, float contentW,
                             float contentH);
-// The tree as describeTree gives it, with the engine's count of frames drawn and its clock
-// ("framesDrawn", "clockMs"), from which a measurement from outside takes the frames a second.
+// The tree as describeTree gives it, with the engine's count of frames drawn, its clock and the
+// clock at the last frame drawn ("framesDrawn", "clockMs", "lastFrameClockMs"), from which a
+// measurement from outside takes the frames a second.
 bool writeDebugTree(eng::Engine& engine, const std::string& sceneName, float contentW,
                     float contentH, const std::filesystem::path& file);
 

@@ -122,6 +122,8 @@ class Engine {
   // Frames drawn so far: with the clock, the frames a second that a measurement from outside
   // cannot see in a window.
   long framesDrawn() const { return framesDrawn_; }
+  // The clock at the last frame drawn: where a burst of frames ended.
+  double lastFrameMs() const { return lastDrawMs_; }
   // The output still holds the frame the last draw left in it (a window shown by copying
   // parts of its back buffer, not by swapping buffers; see StageRenderer).
   void setOutputKeepsShownFrame(bool keeps) { outputKeepsShownFrame_ = keeps; }

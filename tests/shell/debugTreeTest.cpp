@@ -58,11 +58,16 @@ TEST(DebugTreeTest, IsWrittenAfterAFrameAndLeftAloneWhileNothingIsDrawn) {
   EXPECT_FALSE(std::filesystem::exists(file)) << "written again while nothing was drawn";
   EXPECT_EQ(harness.engine().framesDrawn(), drawn) << "the tree's beat woke a frame";
 
+  const double changedAt = harness.engine().now() + 10;
   harness.engine().timers().after(10, [&] { label->setText("second"); });
   harness.advance(2 * appContext::kDebugTreeMs);
   tree = readTree(file);
   EXPECT_TRUE(showsText(tree, "second")) << "a change drawn was not written";
   EXPECT_EQ(tree.value("framesDrawn", -1L), drawn + 1);
+  // When that frame was drawn, on the clock the tree gives: the end of the frames it counts.
+  EXPECT_GE(tree.value("lastFrameClockMs", -1.0), changedAt);
+  EXPECT_LT(tree.value("lastFrameClockMs", -1.0), changedAt + appContext::kDebugTreeMs);
+  EXPECT_LE(tree.value("lastFrameClockMs", -1.0), tree.value("clockMs", -1.0));
 }
 
 }  // namespace
