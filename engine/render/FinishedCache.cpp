@@ -38,10 +38,11 @@ constexpr std::uint64_t kSteppedUnusedFrames = 120;
 // They are kept this many frames after the last frame that drew one, for a zoom that pauses
 // (a wheel turned again, a pinch held still) and goes on.
 constexpr std::uint64_t kSteppedLingerFrames = 30;
-// Pixels of copies at fixed scales made in one frame, beyond the first: the others are drawn
-// exact meanwhile and made in the frames that follow, so a zoom's first step does not make
-// them all at once.
-constexpr long kSteppedPixelsPerFrame = 512L * 1024;
+// Pixels of copies at fixed scales made in one frame, beyond the first (some 2.5 ms of turned
+// pictures' copies): the others are drawn from a neighbouring step's copy (or exact, having
+// none) meanwhile and made in the frames that follow, so a zoom's first steps do not make them
+// all at once.
+constexpr long kSteppedPixelsPerFrame = 256L * 1024;
 // What a pixel of a copy drawn from triangles costs against that share, where a turned
 // picture's pixel costs 1 (some 50 ns against some 10 on the software renderer).
 constexpr long kTrianglesCopyCost = 4;
