@@ -1,5 +1,7 @@
 #include "engine/render/ImageCache.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/render/ImagePrefetch.h"
 #include "engine/render/PictureTexture.h"
@@ -29,6 +31,9 @@ ImageCache::~ImageCache() {
     if (tex != nullptr) SDL_DestroyTexture(tex);
   }
   for (auto& [file, shown] : shown_) SDL_DestroyTexture(shown.texture);
+  for (auto& [file, pieces] : parts_) {
+    for (const TexturePiece& piece : pieces) SDL_DestroyTexture(piece.texture);
+  }
   endFrame();
 }
 
@@ -43,7 +48,8 @@ SDL_Texture* ImageCache::texture(const std::string& file) {
     retire(shown->second.texture);
     shown_.erase(shown);
   }
-  if (SDL_Texture* ahead = ahead_.take(resources_.path(file))) return keep(file, ahead);
+  dropParts(file);  // wanted whole: the whole texture holds them too
+  if (SDL_Texture* ahead = ahead_.takeWhole(resources_.path(file))) return keep(file, ahead);
   SDL_Surface* picture = resources_.takePrefetched(file);
   if (picture == nullptr) {
     // Read straight into its texture where it can be, with no decoded copy beside it.
@@ -133,10 +139,60 @@ void ImageCache::retire(SDL_Texture* texture) {
   if (texture != nullptr) retired_.push_back(texture);
 }
 
+SDL_Texture* ImageCache::sheetPart(const std::string& file, const SDL_Rect& part, SDL_Rect& held) {
+  held = SDL_Rect{0, 0, 0, 0};
+  auto whole = textures_.find(file);
+  if (whole != textures_.end()) return whole->second;
+  const auto holding = [&part](const TexturePiece& piece) { return holdsPart(piece.part, part); };
+  auto pieces = parts_.find(file);
+  if (pieces == parts_.end() ||
+      std::none_of(pieces->second.begin(), pieces->second.end(), holding)) {
+    DecodeAhead::Taken ahead = ahead_.take(resources_.path(file), part);
+    if (ahead.whole != nullptr) {
+      dropParts(file);
+      return keep(file, ahead.whole);
+    }
+    if (ahead.parts.empty()) return texture(file);  // not decoded ahead: whole, now
+    std::vector<TexturePiece>& kept = parts_[file];
+    for (const TexturePiece& piece : ahead.parts) {
+      SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(piece.texture, SDL_ScaleModeLinear);
+      bytes_ += bytesOf(piece.texture);
+      kept.push_back(piece);
+    }
+    pieces = parts_.find(file);
+  }
+  auto found = std::find_if(pieces->second.begin(), pieces->second.end(), holding);
+  if (found == pieces->second.end()) return texture(file);
+  held = found->part;
+  return found->texture;
+}
+
+void ImageCache::dropParts(const std::string& file) {
+  auto pieces = parts_.find(file);
+  if (pieces == parts_.end()) return;
+  for (const TexturePiece& piece : pieces->second) {
+    bytes_ -= bytesOf(piece.texture);
+    retire(piece.texture);
+  }
+  parts_.erase(pieces);
+}
+
+bool ImageCache::holdsPart(const SDL_Rect& held, const SDL_Rect& part) {
+  return part.w > 0 && part.h > 0 && part.x >= held.x && part.y >= held.y &&
+         part.x + part.w <= held.x + held.w && part.y + part.h <= held.y + held.h;
+}
+
 void ImageCache::nearingSheet(const DisplayObject* object, float magnification, float switchAt,
-                              const std::string& file) {
+                              const std::string& file, const SDL_Rect& part, SDL_Point sheetSize) {
   if (textures_.contains(file) || shown_.contains(file)) return;
-  ahead_.note(object, magnification, switchAt, resources_.path(file));
+  auto pieces = parts_.find(file);
+  if (pieces != parts_.end() &&
+      std::any_of(pieces->second.begin(), pieces->second.end(),
+                  [&part](const TexturePiece& piece) { return holdsPart(piece.part, part); })) {
+    return;
+  }
+  ahead_.note(object, magnification, switchAt, resources_.path(file), part, sheetSize);
 }
 
 void ImageCache::letGoOfDecodesAhead() { ahead_.letGo(); }

@@ -52,8 +52,16 @@ class ImageCache {
   // The object is drawn at `magnification` (screen pixels per texel of the sheet it is drawn
   // from) and from the sheet in `file` once that reaches `switchAt`: as it grows near, the file
   // is decoded ahead (see DecodeAhead.h).
+  // `part` is the object's frame in that sheet and `sheetSize` the size of the sheet it is
+  // given in (0 x 0 when unknown): as few frames of a sheet are drawn sharper, only they may be
+  // decoded (see sheetPart).
   void nearingSheet(const DisplayObject* object, float magnification, float switchAt,
-                    const std::string& file);
+                    const std::string& file, const SDL_Rect& part, SDL_Point sheetSize);
+  // The texture to draw a sheet's frame from, which holds `part` of the file's pixels: the whole
+  // file's texture (texture(); `held` is then empty), or the texture of a frame decoded ahead on
+  // its own (`held` is then the part of the file's pixels it holds). Null when the file cannot
+  // be read.
+  SDL_Texture* sheetPart(const std::string& file, const SDL_Rect& part, SDL_Rect& held);
   // At the end of a frame: textures let go during it are destroyed now, when no command of the
   // frame draws from them any more.
   void endFrame();
@@ -88,12 +96,18 @@ class ImageCache {
   SDL_Texture* keep(const std::string& file, SDL_Texture* tex);
   // Whether texels of that size shown at w x h are kept as their copy at that size.
   static bool keptAtShownSize(int texelsW, int texelsH, int w, int h);
+  // Lets go of the textures of the file's parts.
+  void dropParts(const std::string& file);
+  // Whether a texture holding `held` of a file's pixels holds all of `part`.
+  static bool holdsPart(const SDL_Rect& held, const SDL_Rect& part);
   void retire(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
   Resources& resources_;
   std::unordered_map<std::string, SDL_Texture*> textures_;
   std::unordered_map<std::string, Shown> shown_;
+  // Textures of parts of files that are not kept whole (frames of sheets decoded ahead).
+  std::unordered_map<std::string, std::vector<TexturePiece>> parts_;
   std::unordered_set<std::string> keptWhole_;  // shown at two sizes, or asked for whole
   std::vector<SDL_Texture*> retired_;
   DecodeAhead ahead_;

@@ -155,6 +155,16 @@ void drawImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m, floa
   ctx.texturedQuad(tex, m, o.x, o.y, x1, y1, 0, 0, 1, 1, colour);
 }
 
+// The stored pixels of the sheet's frame, in its units, and through `size` the sheet's size in
+// them, which the file must have for the units to be its pixels (0 x 0 when not described).
+SDL_Rect framePart(const ImageSheet& sheet, int frameNumber, SDL_Point& size) {
+  const SheetDescription& desc = sheet.description();
+  size = SDL_Point{desc.sheetContentWidth, desc.sheetContentHeight};
+  const SheetFrame* f = sheet.frame(frameNumber);
+  if (f == nullptr) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{f->x, f->y, f->width, f->height};
+}
+
 // The frame is drawn from the sheet whose pixels suit its size on screen: a sheet with
 // sharper copies gives way to a denser one when its own pixels would be magnified. The
 // rectangle stays the frame's own; the chosen copy's frame is fitted into it.
@@ -172,29 +182,44 @@ void drawSheetImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m,
   float density = 1;
   const ImageSheet* sheet = &img.sheet()->sheetFor(magnification, density);
   float switchAt = 0;
-  if (const ImageSheet* next = img.sheet()->nextSheetFor(magnification, switchAt))
-    ctx.images.nearingSheet(&obj, magnification, switchAt, next->file());
+  if (const ImageSheet* next = img.sheet()->nextSheetFor(magnification, switchAt)) {
+    SDL_Point size{0, 0};
+    ctx.images.nearingSheet(&obj, magnification, switchAt, next->file(),
+                            framePart(*next, img.frameNumber(), size), size);
+  }
   const SheetFrame* f = sheet->frame(img.frameNumber());
   SDL_Texture* tex = nullptr;
+  // A texture of the frame's part of the sheet alone, or (empty) of the whole sheet.
+  SDL_Rect held{0, 0, 0, 0};
   if (sheet != img.sheet().get() && f != nullptr && f->width > 0 && f->height > 0 &&
       f->untrimmedWidth() > 0 && f->untrimmedHeight() > 0) {
-    tex = ctx.images.texture(sheet->file());
+    SDL_Point size{0, 0};
+    tex = ctx.images.sheetPart(sheet->file(), framePart(*sheet, img.frameNumber(), size), held);
   }
   if (tex == nullptr) {  // no sharper copy needed, or it cannot be read: the frame's own sheet
     sheet = img.sheet().get();
     f = own;
     tex = ctx.images.texture(sheet->file());
+    held = SDL_Rect{0, 0, 0, 0};
   }
   if (tex == nullptr) return;
-  int texW = 0;
-  int texH = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
-  const SheetDescription& desc = sheet->description();
-  // Sheet units per texture pixel, when the file is not at the described size.
-  const float sheetW =
-      desc.sheetContentWidth > 0 ? static_cast<float>(desc.sheetContentWidth) : texW;
-  const float sheetH =
-      desc.sheetContentHeight > 0 ? static_cast<float>(desc.sheetContentHeight) : texH;
+  float sheetW = static_cast<float>(held.w);
+  float sheetH = static_cast<float>(held.h);
+  if (held.w == 0) {
+    int texW = 0;
+    int texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    const SheetDescription& desc = sheet->description();
+    // Sheet units per texture pixel, when the file is not at the described size.
+    sheetW = desc.sheetContentWidth > 0 ? static_cast<float>(desc.sheetContentWidth)
+                                        : static_cast<float>(texW);
+    sheetH = desc.sheetContentHeight > 0 ? static_cast<float>(desc.sheetContentHeight)
+                                         : static_cast<float>(texH);
+  }
+  // Where the texture starts in the sheet's units (a part's texels are the file's pixels, which
+  // a part is only made of when they are the sheet's units).
+  const float heldX = static_cast<float>(held.x);
+  const float heldY = static_cast<float>(held.y);
   const float uw = static_cast<float>(f->untrimmedWidth());
   const float uh = static_cast<float>(f->untrimmedHeight());
   // The stored pixels inside the untrimmed rectangle, cut to it where they overhang.
@@ -208,10 +233,10 @@ void drawSheetImage(DrawContext& ctx, const DisplayObject& obj, const Affine& m,
   const Point o = img.rectOrigin();
   const float kx = img.width() / uw;
   const float ky = img.height() / uh;
-  const float u0 = (static_cast<float>(f->x) + sx0 - offX) / sheetW;
-  const float v0 = (static_cast<float>(f->y) + sy0 - offY) / sheetH;
-  const float u1 = (static_cast<float>(f->x) + sx1 - offX) / sheetW;
-  const float v1 = (static_cast<float>(f->y) + sy1 - offY) / sheetH;
+  const float u0 = (static_cast<float>(f->x) + sx0 - offX - heldX) / sheetW;
+  const float v0 = (static_cast<float>(f->y) + sy0 - offY - heldY) / sheetH;
+  const float u1 = (static_cast<float>(f->x) + sx1 - offX - heldX) / sheetW;
+  const float v1 = (static_cast<float>(f->y) + sy1 - offY - heldY) / sheetH;
   ctx.texturedQuad(tex, m, o.x + sx0 * kx, o.y + sy0 * ky, o.x + sx1 * kx, o.y + sy1 * ky, u0, v0,
                    u1, v1, toSDL(img.fillColor, alpha));
 }

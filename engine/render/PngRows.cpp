@@ -90,4 +90,20 @@ bool PngRows::readInto(void* pixels, int pitch, const std::atomic<bool>* stop) {
   return true;
 }
 
+bool PngRows::readEach(const std::function<void(int y, const unsigned char* texels)>& row,
+                       const std::atomic<bool>* stop) {
+  auto png = static_cast<png_structp>(png_);
+  if (png == nullptr || width_ == 0 || read_) return false;
+  read_ = true;
+  row_.resize(static_cast<std::size_t>(width_) * 4);
+  if (setjmp(png_jmpbuf(png)) != 0) return false;  // NOLINT(cert-err52-cpp)
+  for (int y = 0; y < height_; ++y) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
+    png_read_row(png, row_.data(), nullptr);
+    row(y, row_.data());
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
 }  // namespace eng

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -31,6 +33,10 @@ class PngRows {
   // bytes). False when the file turns out broken, or when `stop` is set between two rows; the
   // rows not read are left as they were. Once only.
   bool readInto(void* pixels, int pitch, const std::atomic<bool>* stop = nullptr);
+  // Reads every row into a row of its own and hands it to `row` (its number, its texels), for a
+  // caller that keeps only parts of each. False as readInto.
+  bool readEach(const std::function<void(int y, const unsigned char* texels)>& row,
+                const std::atomic<bool>* stop = nullptr);
 
  private:
   PngRows() = default;
@@ -42,6 +48,7 @@ class PngRows {
   int width_ = 0;
   int height_ = 0;
   bool read_ = false;
+  std::vector<unsigned char> row_;  // readEach's row, made before libpng may jump
 };
 
 }  // namespace eng

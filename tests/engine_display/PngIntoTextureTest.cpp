@@ -137,6 +137,65 @@ TEST(TextureDecode, GivesTheTexelsOfThePictureDecodedWholeAndConverted) {
   }
 }
 
+// Parts of a sheet come each into a texture of its own, with the texels of those parts of the
+// whole; parts that cover half of it or more, or that stray outside it, or a file of another
+// size than the parts were given in, are decoded whole.
+TEST(TextureDecode, DecodesPartsOfAPictureIntoTexturesOfTheirOwn) {
+  HeadlessCanvas canvas(4, 4);
+  const fs::path sheet = fs::path(PENNYRISE_RESOURCE_DIR) / "images/modelArrows3200.png";
+  const SDL_Point size{964, 1892};
+  TextureDecode whole(canvas.renderer(), sheet);
+  SDL_Texture* all = whole.take();
+  ASSERT_NE(all, nullptr);
+  Uint32 format = 0;
+  int w = 0;
+  int h = 0;
+  const std::vector<Uint8> texels = texelsOf(all, format, w, h);
+  SDL_DestroyTexture(all);
+  ASSERT_EQ(w, size.x);
+  ASSERT_EQ(h, size.y);
+
+  const std::vector<SDL_Rect> parts = {{812, 1104, 136, 684}, {4, 4, 636, 356}, {0, 1891, 1, 1}};
+  TextureDecode apart(canvas.renderer(), sheet, parts, size);
+  ASSERT_TRUE(apart.inParts());
+  apart.start();
+  const std::vector<TexturePiece> pieces = apart.takeParts();
+  ASSERT_EQ(pieces.size(), parts.size());
+  for (const TexturePiece& piece : pieces) {
+    int pw = 0;
+    int ph = 0;
+    const std::vector<Uint8> got = texelsOf(piece.texture, format, pw, ph);
+    EXPECT_EQ(format, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(pw, piece.part.w);
+    ASSERT_EQ(ph, piece.part.h);
+    std::vector<Uint8> want;
+    for (int y = piece.part.y; y < piece.part.y + piece.part.h; ++y) {
+      const auto from = texels.begin() + (static_cast<std::ptrdiff_t>(y) * w + piece.part.x) * 4;
+      want.insert(want.end(), from, from + static_cast<std::ptrdiff_t>(piece.part.w) * 4);
+    }
+    EXPECT_TRUE(got == want) << "the part at " << piece.part.x << ", " << piece.part.y;
+    SDL_DestroyTexture(piece.texture);
+  }
+
+  const struct {
+    std::vector<SDL_Rect> parts;
+    SDL_Point size;
+    const char* what;
+  } wholeCases[] = {
+      {{{0, 0, 964, 1000}}, size, "half of it or more"},
+      {{{900, 4, 100, 100}}, size, "straying outside it"},
+      {{{4, 4, 100, 100}}, {964, 1890}, "given in a sheet of another size"},
+  };
+  for (const auto& c : wholeCases) {
+    TextureDecode decoding(canvas.renderer(), sheet, c.parts, c.size);
+    EXPECT_FALSE(decoding.inParts()) << c.what;
+    EXPECT_TRUE(decoding.takeParts().empty()) << c.what;
+    SDL_Texture* texture = decoding.take();
+    EXPECT_NE(texture, nullptr) << c.what;
+    SDL_DestroyTexture(texture);
+  }
+}
+
 // A broken or missing file gives no texture (the caller falls back and logs it), nor does a
 // decoding that no one wants any more; one let go while its thread still reads rows stops and
 // frees what it made (the sanitizer build would report a leak or a write after the free).

@@ -831,6 +831,57 @@ TEST_P(Render, ASharperCopyIsDecodedAheadOfAPictureGrowingTowardsIt) {
   }
 }
 
+// A sharper copy of which one small frame is drawn has that frame alone decoded ahead, into a
+// texture of its own, and drawn from it where it belongs (a frame with a red left half and a
+// trimmed frame show a shift or a flip). A frame of it that nothing decoded ahead is drawn from
+// the whole copy, decoded then.
+TEST_P(Render, OnlyTheFramesDrawnFromASharperCopyAreDecodedAhead) {
+  writePNG(dir / "own.png", 36, 12,
+           {{{1, 1, 10, 10}, {255, 255, 255, 255}},
+            {{1, 1, 5, 7}, {255, 0, 0, 255}},
+            {{6, 1, 5, 7}, {0, 255, 0, 255}},
+            {{13, 1, 10, 10}, {0, 0, 255, 255}}});
+  // Twice the pixels; the first frame red and green over a white foot, the second trimmed to
+  // its right half.
+  writePNG(dir / "two.png", 72, 24,
+           {{{2, 2, 20, 20}, {255, 255, 255, 255}},
+            {{2, 2, 10, 15}, {255, 0, 0, 255}},
+            {{12, 2, 10, 15}, {0, 255, 0, 255}},
+            {{30, 2, 10, 20}, {0, 0, 255, 255}}});
+  auto own =
+      ImageSheet::create((dir / "own.png").string(), {{{1, 1, 10, 10}, {13, 1, 10, 10}}, 36, 12});
+  own->addSharperCopy(
+      ImageSheet::create((dir / "two.png").string(),
+                         {{{2, 2, 20, 20}, {30, 2, 10, 20, true, 10, 0, 20, 20}}, 72, 24}),
+      2);
+  auto first = SheetImage::create(stage.get(), own, 1);
+  first->anchorX = first->anchorY = 0;
+  first->x = first->y = 20;
+  for (const float scale : {0.7f, 0.8f, 0.9f, 0.95f}) {
+    first->xScale = first->yScale = scale;
+    renderer.draw(*stage, {1, 0, 0, kW, kH});
+  }
+  ASSERT_EQ(renderer.picturesDecodedAhead(), 1);
+  first->xScale = first->yScale = 6;  // 60 px: three screen pixels to a texel of the copy
+  auto second = SheetImage::create(stage.get(), own, 2);
+  second->anchorX = second->anchorY = 0;
+  second->x = 100;
+  second->y = 20;
+  second->xScale = second->yScale = 6;
+  capture();
+  const Probe probes[] = {
+      {47, 30, {255, 0, 0, 255}, "the frame decoded ahead: red up to its middle"},
+      {53, 30, {0, 255, 0, 255}, "the frame decoded ahead: green from its middle"},
+      {53, 62, {0, 255, 0, 255}, "the frame decoded ahead: green down to its foot"},
+      {53, 68, {255, 255, 255, 255}, "the frame decoded ahead: its white foot"},
+      {82, 30, {0, 0, 0, 255}, "outside the frame"},
+      {127, 30, {0, 0, 0, 255}, "the trimmed frame's empty left half"},
+      {133, 30, {0, 0, 255, 255}, "the trimmed frame, from the whole copy"},
+  };
+  for (const auto& p : probes) expectColour(p.x, p.y, p.want, p.what);
+  EXPECT_EQ(renderer.picturesDecodedAhead(), 1);
+}
+
 // A picture that stops growing short of a sharper copy does not keep it decoded for as long as
 // it rests there: the decode goes after a while (or once frames stop: letGoOfDecodesAhead), and
 // growing on decodes it anew. Either way the switch draws the copy's pixels.
