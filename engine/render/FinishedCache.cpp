@@ -251,6 +251,7 @@ void FinishedCache::endFrame() {
   drewStepped_ = drawingStepped_;
   drawingStepped_ = false;
   steppedPixelsMade_ = 0;
+  largestSteppedMade_ = 0;
   ++frame_;
 }
 
@@ -421,6 +422,7 @@ bool FinishedCache::drawStepped(DrawContext& ctx, const DisplayObject& obj, cons
     if (!s.strips.empty() && !keepStripsOnly(s)) s.strips.clear();
     steppedBytes_ += s.held;
     steppedPixelsMade_ += pixels;
+    largestSteppedMade_ = std::max(largestSteppedMade_, size);
     ++steppedMade_;
   }
   batch.discard();

@@ -77,6 +77,9 @@ class FinishedCache {
   long copiesMade() const { return made_; }
   // Of those, the bytes the copies at fixed scales hold.
   std::size_t steppedBytes() const { return steppedBytes_; }
+  // The bytes of the largest copy at a fixed scale made in this frame, whole as it was drawn
+  // before its strips were cut from it: held beside the others while it was made.
+  std::size_t largestSteppedMade() const { return largestSteppedMade_; }
   // How many copies at a fixed scale have been made, and how many draws took one.
   long steppedCopiesMade() const { return steppedMade_; }
   long steppedDraws() const { return steppedDraws_; }
@@ -161,6 +164,7 @@ class FinishedCache {
   std::uint64_t frame_ = 1;
   std::uint64_t lastStepped_ = 0;  // the last frame that drew a copy at a fixed scale
   long steppedPixelsMade_ = 0;     // in this frame
+  std::size_t largestSteppedMade_ = 0;
   bool drawingStepped_ = false;
   bool drewStepped_ = false;
   std::size_t roomAtRest_ = kNoLimit;

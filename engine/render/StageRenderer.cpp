@@ -97,9 +97,11 @@ void StageRenderer::draw(const DisplayObject& root, const Viewport& viewport) {
   // Drawn straight onto the output, this frame is not the texture's.
   outputLost_ = !inTexture;
   last_ = std::move(damage);
-  // All a moving frame's copies are held now, those of the frame before included.
+  // All a moving frame's copies are held now, those of the frame before included, and the
+  // largest copy made at a fixed scale was held whole beside them for a while.
   if (moving) {
-    zoomCopiesMost_ = std::max(zoomCopiesMost_, ctx.scaled.bytes() + ctx.finished.bytes());
+    zoomCopiesMost_ = std::max(zoomCopiesMost_, ctx.scaled.bytes() + ctx.finished.bytes() +
+                                                    ctx.finished.largestSteppedMade());
   }
   // What the still background shows needs no copies of its own until it is drawn again.
   ctx.scaled.keepOnly(ctx.list, base.count);
