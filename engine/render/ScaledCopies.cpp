@@ -78,21 +78,24 @@ void ScaledCopies::plan(DrawCommand& cmd) {
       if (++size.rest >= kRestFrames) size.stepped = false;
     } else if (moves.drawnBefore != 0 && moves.drawnBefore + 1 == frame_) {
       // A new size of a picture that was drawn in the frame before: stepped when it moved to
-      // another new size a few frames ago too, and a large one drawn straight from its texels
-      // at its first new size already (the first notch of a wheel after a rest then makes no
-      // copy of millions of pixels), until it rests.
+      // another new size a few frames ago too, or was drawn stepped in that frame (it came into
+      // sight during a zoom), and a large one drawn straight from its texels at its first new
+      // size already (the first notch of a wheel after a rest then makes no copy of millions of
+      // pixels), until it rests.
       const std::uint64_t earlier = moves.last == frame_ ? moves.before : moves.last;
-      size.stepped = (earlier != 0 && frame_ - earlier <= kRestFrames) || largeInPlace(cmd, w, h);
+      size.stepped = (earlier != 0 && frame_ - earlier <= kRestFrames) ||
+                     moves.steppedAt + 1 == frame_ || largeInPlace(cmd, w, h);
       size.rest = 0;
       if (moves.last != frame_) {
         moves.before = moves.last;
         moves.last = frame_;
       }
     } else {
-      // Shown anew: exact, but for a large picture that comes into sight while others are drawn
-      // stepped (a zoom going out), drawn straight from its texels until it rests, where its
-      // exact copy would cost that frame a copy of millions of pixels.
-      size.stepped = drewStepped_ && largeInPlace(cmd, w, h);
+      // Shown anew: exact, but for a picture whose texels can be read in place that comes into
+      // sight while others are drawn stepped (a zoom going out), drawn straight from them until
+      // it rests: an exact copy for a size it leaves at the next notch would cost that frame
+      // the copy and hold it beside the zoom's.
+      size.stepped = drewStepped_ && readableInPlace(cmd.texture);
       size.rest = 0;
     }
     size.frame = frame_;
@@ -104,6 +107,7 @@ void ScaledCopies::plan(DrawCommand& cmd) {
   }
   cmd.stepped = true;
   drawingStepped_ = true;
+  moves.steppedAt = frame_;
   // A picture whose texels can be read in place is drawn straight from them by their nearest
   // texel while it moves (see ScaledBlend.h): no copy to make at each new step.
   if (readableInPlace(cmd.texture)) return;

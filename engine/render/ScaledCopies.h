@@ -11,8 +11,9 @@
 // pass). Such a draw is not clip-exact, so it is always redrawn whole. Once its size has rested
 // for a few frames it goes back to a copy at its own size, and meanwhile the renderer asks for
 // those frames (see wantsRestFrame). A large picture whose texels can be read in place is drawn
-// from them from its first new size on, and so is one coming into sight in such frames: no
-// frame makes a copy of millions of pixels for a size it may leave at the next. Copies that no
+// from them from its first new size on, and so is any such picture coming into sight in such
+// frames: no frame makes a copy of millions of pixels, or one beside the zoom's, for a size it
+// may leave at the next. Copies that no
 // command of the last frame used are dropped.
 #include <SDL.h>
 
@@ -104,6 +105,7 @@ class ScaledCopies {
     std::uint64_t drawnBefore = 0;
     std::uint64_t last = 0;
     std::uint64_t before = 0;
+    std::uint64_t steppedAt = 0;  // the last frame it was drawn stepped in
   };
   static Key keyOf(const DrawCommand& cmd);
 

@@ -84,6 +84,21 @@ class Render : public ::testing::TestWithParam<bool> {
     fs::remove_all(dir);
   }
 
+  // The canvas has the pixels of a renderer that draws the stage as it is now, in one frame.
+  void expectPixelsOfARendererDrawingItAtOnce() {
+    HeadlessCanvas freshCanvas(kW, kH);
+    StageRenderer fresh(freshCanvas.renderer(), resources);
+    fresh.keepUnchanged = GetParam();
+    fresh.draw(*stage, {1, 0, 0, kW, kH});
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const Color a = canvas.pixel(x, y);
+        const Color b = freshCanvas.pixel(x, y);
+        ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "at " << x << ", " << y;
+      }
+    }
+  }
+
   // Draws the stage, saves the PNG and loads it back for sampling.
   void capture(Color clear = {0, 0, 0, 1}) {
     renderer.clearColor = clear;
@@ -692,17 +707,37 @@ TEST_P(Render, ALargePictureChangingSizeIsCopiedAtItsNewSizeOnlyOnceItRests) {
   }
   EXPECT_GT(restFrames, 0) << "frames asked for until it rests";
   EXPECT_EQ(renderer.scaledCopiesMade(), before + 1) << "copied at its size once at rest";
-  HeadlessCanvas freshCanvas(kW, kH);
-  StageRenderer fresh(freshCanvas.renderer(), resources);
-  fresh.keepUnchanged = GetParam();
-  fresh.draw(*stage, {1, 0, 0, kW, kH});
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      const Color a = canvas.pixel(x, y);
-      const Color b = freshCanvas.pixel(x, y);
-      ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "at " << x << ", " << y;
-    }
+  expectPixelsOfARendererDrawingItAtOnce();
+}
+
+// A picture that comes into sight while others zoom (a zoom going out brings it in) is drawn
+// straight from its texels as it goes on moving with them, with no copy of a size it leaves at
+// the next notch, and copied at its size once it rests.
+TEST_P(Render, APictureComingIntoSightDuringAZoomIsCopiedOnlyOnceItRests) {
+  writeBusyPNG(dir / "shown.png", 60, 50);
+  writeBusyPNG(dir / "comingIn.png", 50, 40);
+  auto zoomed = Group::create(stage.get());
+  auto shown = ImageObject::create(zoomed.get(), (dir / "shown.png").string(), 20, 20);
+  auto comingIn = ImageObject::create(zoomed.get(), (dir / "comingIn.png").string(), 110, 110);
+  shown->anchorX = shown->anchorY = comingIn->anchorX = comingIn->anchorY = 0;
+  comingIn->isVisible = false;
+  zoomed->setScale(1.6f);
+  capture();
+  capture();
+  const long before = renderer.scaledCopiesMade();
+  for (int notch = 1; notch <= 8; ++notch) {
+    zoomed->setScale(1.6f - 0.05f * static_cast<float>(notch));  // to 1.2
+    comingIn->isVisible = notch >= 4;
+    capture();
   }
+  EXPECT_EQ(renderer.scaledCopiesMade(), before + 1) << "the first notch's copy alone";
+  int restFrames = 0;
+  while (renderer.wantsSharpFrame() && restFrames < 10) {
+    ++restFrames;
+    capture();
+  }
+  EXPECT_EQ(renderer.scaledCopiesMade(), before + 3) << "both copied at their size at rest";
+  expectPixelsOfARendererDrawingItAtOnce();
 }
 
 TEST(ImageSheet, SharperCopyIsTheLeastDenseThatNeedsNoMagnifying) {
