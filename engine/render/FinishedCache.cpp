@@ -327,8 +327,9 @@ bool FinishedCache::keepsChangingSize(Finished& f, bool sameOwner, const Display
   }
   f.scaleBefore = scale;
   f.drawnAt = frame_;
-  // A first change after rest is drawn exact at once; one that follows another within a few
-  // frames is stepped, and stays so until the size has rested as many frames.
+  // A first change after rest is drawn from the copy it has (see drawResizedStandIn) or exact;
+  // one that follows another within a few frames is stepped, and stays so until the size has
+  // rested as many frames.
   return f.movedBefore != 0 && f.movedAt - f.movedBefore <= kRestFrames &&
          frame_ - f.movedAt < kRestFrames && drawnFromTriangles(obj, m);
 }
@@ -474,6 +475,41 @@ bool FinishedCache::drawStandIn(DrawContext& ctx, const DisplayObject& obj, int 
   return false;
 }
 
+bool FinishedCache::drawResizedStandIn(DrawContext& ctx, const Finished& f, const VertexExtent& now,
+                                       SDL_Texture* texture, Uint8 alphaMod) {
+  const VertexExtent before = extentOf(f.vertices);
+  const float wideBefore = before.xMax - before.xMin;
+  const float wideNow = now.xMax - now.xMin;
+  const float r = wideBefore >= before.yMax - before.yMin
+                      ? wideBefore / wideNow
+                      : (before.yMax - before.yMin) / (now.yMax - now.yMin);
+  // Within a zoom's few notches of its size, where a copy scaled by its nearest texel still
+  // looks as the object does.
+  constexpr float kMostChange = 1.5f;
+  if (!(r > 1 / kMostChange && r < kMostChange)) return false;
+  const auto& vertices = ctx.batch.vertices();
+  const bool shape = f.source == nullptr && texture == nullptr;
+  const bool sameShape = shape ? sameOutlineScaled(f.vertices, vertices, r)
+                               : f.indices == ctx.batch.indices() &&
+                                     sameShapeScaled(f.vertices, f.fracX, f.fracY, vertices,
+                                                     now.xMin, now.yMin, r, f.source == texture);
+  if (!sameShape) return false;
+  const float ox = now.xMin - f.fracX / r;
+  const float oy = now.yMin - f.fracY / r;
+  const SDL_Color mod{255, 255, 255, alphaMod};
+  const auto place = [&](const SDL_Rect& part) {
+    ctx.list.standInCopy(f.texture, part,
+                         {ox + static_cast<float>(part.x) / r, oy + static_cast<float>(part.y) / r,
+                          static_cast<float>(part.w) / r, static_cast<float>(part.h) / r},
+                         mod);
+  };
+  if (f.strips.empty()) place({0, 0, f.w, f.h});
+  for (const SDL_Rect& strip : f.strips) place(strip);
+  // A frame follows, which draws it exact if it rests.
+  drawingStepped_ = true;
+  return true;
+}
+
 void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affine& m, float alpha) {
   TriangleBatch& batch = ctx.batch;
   batch.flush();
@@ -529,6 +565,14 @@ void FinishedCache::draw(DrawContext& ctx, const DisplayObject& obj, const Affin
                      static_cast<float>(s.w), static_cast<float>(s.h)},
                     mod);
     }
+    return;
+  }
+  // The first new size after a rest: the copy of the size it rested at stands in, scaled, for
+  // this frame; the frame after draws it exact, or from a copy at a fixed scale if it goes on.
+  if (!same && sameOwner && f.texture != nullptr && f.movedAt == frame_ &&
+      drawnFromTriangles(obj, m) &&
+      drawResizedStandIn(ctx, f, extentOf(vertices), batch.texture(), alphaMod)) {
+    batch.discard();
     return;
   }
   if (!same) {

@@ -29,6 +29,7 @@
 namespace eng {
 
 struct DrawContext;
+struct VertexExtent;
 
 class FinishedCache {
  public:
@@ -151,6 +152,12 @@ class FinishedCache {
   // none.
   bool drawStandIn(DrawContext& ctx, const DisplayObject& obj, int step, float k, float xMin,
                    float yMin, float alpha);
+  // At an object's first new size after a rest, whose triangles (from `texture`, extent `now`)
+  // are the batch's: draws its finished copy f, of the size it rested at, scaled to the new one.
+  // False when the triangles are not f's scaled (the object changed otherwise) or the size
+  // changed too much.
+  bool drawResizedStandIn(DrawContext& ctx, const Finished& f, const VertexExtent& now,
+                          SDL_Texture* texture, Uint8 alphaMod);
 
   SDL_Renderer* renderer_;
   std::unordered_map<const DisplayObject*, Finished> entries_;

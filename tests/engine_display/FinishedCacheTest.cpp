@@ -279,5 +279,58 @@ TEST(FinishedCopies, AZoomAtRestHoldsNoMoreCopiesThanWhileItMoved) {
   EXPECT_TRUE(renderer.holdsSteppedCopies()) << "some kept for the zoom going on";
 }
 
+// A shape kept as a finished copy at rest, given a new size once (a wheel's first notch): that
+// frame draws the copy scaled in its place instead of the triangles, asks for the next frame,
+// and the next frame is exact, the pixels of a renderer that draws every frame from triangles.
+TEST(FinishedCopies, AFirstNewSizeAfterARestIsDrawnFromTheRestingCopyThenExact) {
+  constexpr int kSide = 400;
+  Resources resources{PENNYRISE_RESOURCE_DIR};
+  HeadlessCanvas canvas(kSide, kSide);
+  HeadlessCanvas exactCanvas(kSide, kSide);
+  StageRenderer renderer(canvas.renderer(), resources);
+  StageRenderer exact(exactCanvas.renderer(), resources);
+  exact.keepUnchanged = false;
+  auto stage = Group::create();
+  auto zoomed = Group::create(stage.get());
+  zoomed->x = 150;
+  zoomed->y = 180;
+  auto shape = RoundedRectShape::create(zoomed.get(), 20, 10, 160, 90, 14);
+  shape->rotation = 25;
+  shape->setFillColor({0.2f, 0.5f, 0.9f, 0.8f});
+  shape->strokeWidth = 3;
+  shape->setStrokeColor({0.9f, 0.3f, 0.1f, 1});
+  const Viewport vp{1, 0, 0, kSide, kSide};
+  const auto differing = [&] {
+    long found = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const Color a = canvas.pixel(x, y);
+        const Color b = exactCanvas.pixel(x, y);
+        if (std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) > 0.02f) {
+          ++found;
+        }
+      }
+    }
+    return found;
+  };
+  const auto frame = [&] {
+    renderer.draw(*stage, vp);
+    exact.draw(*stage, vp);
+  };
+  for (int i = 0; i < 4; ++i) frame();
+  ASSERT_EQ(renderer.finishedCopiesMade(), 1) << "kept at rest";
+  ASSERT_FALSE(renderer.wantsSharpFrame());
+
+  zoomed->setScale(1.1f);
+  frame();
+  const long standIn = differing();
+  EXPECT_GT(standIn, 0) << "drawn from the resting copy, scaled";
+  EXPECT_LT(standIn, kSide * kSide / 100) << "the copy in the shape's place and size";
+  EXPECT_TRUE(renderer.wantsSharpFrame()) << "a frame to draw it exact";
+  frame();
+  EXPECT_EQ(differing(), 0) << "exact in the frame after";
+  EXPECT_FALSE(renderer.wantsSharpFrame());
+}
+
 }  // namespace
 }  // namespace eng
