@@ -17,6 +17,7 @@
 #include "engine/render/PictureTexture.h"
 #include "engine/render/PngIntoTexture.h"
 #include "engine/render/TextureDecode.h"
+#include "tests/engine_display/TestCanvas.h"
 
 namespace eng {
 namespace {
@@ -224,6 +225,36 @@ TEST(TextureDecode, GivesNothingForAFileItCannotReadOrADecodingStopped) {
   }
   TextureDecode(canvas.renderer(), sheet).start();
   { TextureDecode neverStarted(canvas.renderer(), sheet); }
+}
+
+// On a renderer other than the software one the rows go into one buffer, uploaded when taken:
+// drawn, it shows what the file decoded whole and converted shows.
+TEST(TextureDecodeOnOpenGl, ShowsThePictureDecodedWholeAndConverted) {
+  TestCanvas canvas(CanvasKind::OpenGl, 37, 9);
+  if (!canvas.ok()) GTEST_SKIP() << canvas.error();
+  Folder dir;
+  writePicture(dir.path / "rgba.png", SDL_PIXELFORMAT_RGBA32);
+  const auto shown = [&canvas](SDL_Texture* texture) {
+    SDL_SetRenderDrawColor(canvas.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(canvas.renderer());
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(canvas.renderer(), texture, nullptr, nullptr);
+    return canvas.pixels();
+  };
+  TextureDecode decoding(canvas.renderer(), dir.path / "rgba.png");
+  decoding.start();
+  SDL_Texture* decoded = decoding.take();
+  ASSERT_NE(decoded, nullptr);
+  SDL_Surface* whole = decodeImageFile(dir.path / "rgba.png");
+  ASSERT_NE(whole, nullptr);
+  SDL_Texture* converted = createPictureTexture(canvas.renderer(), whole);
+  SDL_FreeSurface(whole);
+  ASSERT_NE(converted, nullptr);
+  const std::vector<Uint32> a = shown(decoded);
+  const std::vector<Uint32> b = shown(converted);
+  EXPECT_EQ(::eng::firstDifference(a, b, canvas.width()), "");
+  SDL_DestroyTexture(decoded);
+  SDL_DestroyTexture(converted);
 }
 
 }  // namespace
