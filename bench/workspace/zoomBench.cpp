@@ -244,6 +244,74 @@ void BM_WheelZoom(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelZoom)->Iterations(6 * kNotchesPerLeg)->Unit(benchmark::kMillisecond);
 
+// The same wheel after a rest at full zoom, as a user who zoomed in reads a while and turns the
+// wheel again: 20 notches in, then the frames the renderer asks for until the screen rests, then
+// the rest past the time after which the copies at fixed scales and the sheets decoded ahead go;
+// then the wheel turns on, kNotchesAfterRest out and as many back in. Each iteration is one such
+// rest and its notches. At full zoom the shapes are larger than the output, so they have no
+// finished copies; only the pictures' copies of the resting size are held.
+//
+// Counters: worst_frame_ms (the slowest frame of the notches after a rest; goal at most 16.7),
+// first_notch_ms (the slowest first-notch frame), frame_ms (a frame of those notches).
+constexpr int kNotchesAfterRest = 4;
+constexpr int kMostRestFrames = 10;
+
+void BM_WheelZoomAfterRest(benchmark::State& state) {
+  eng::HeadlessOptions desktop;
+  desktop.width = kWidth;
+  desktop.height = kHeight;
+  app::testing::fullApp full(desktop);
+  showWholeDiagram(full);
+  full.app().advance(600);
+
+  eng::HeadlessCanvas canvas(kWidth, kHeight);
+  eng::StageRenderer renderer(canvas.renderer(), full.engine().resources());
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+  eng::Engine& engine = full.engine();
+  const eng::Point at{kWidth / 2.0f, kHeight * 0.35f};
+  const auto frame = [&] {
+    engine.advance(eng::HeadlessApp::kFrameMs);
+    renderer.draw(engine.stage(), vp);
+  };
+  for (int i = 0; i < kFramesBeforeTheWheel; ++i) frame();
+  for (long n = 0; n < kNotchesPerLeg; ++n) {
+    engine.wheel(at, 1.0f);
+    frame();
+    frame();
+  }
+
+  long frames = 0;
+  double totalMs = 0;
+  double worstMs = 0;
+  double firstNotchMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kMostRestFrames && renderer.wantsSharpFrame(); ++i) frame();
+    engine.advance(eng::Engine::kZoomCopiesIdleMs + 100);
+    renderer.dropSteppedCopies();
+    renderer.letGoOfDecodesAhead();
+    state.ResumeTiming();
+    for (int notch = 0; notch < 2 * kNotchesAfterRest; ++notch) {
+      for (int f = 0; f < 2; ++f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (f == 0) engine.wheel(at, notch < kNotchesAfterRest ? -1.0f : 1.0f);
+        frame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+        if (notch == 0) firstNotchMs = std::max(firstNotchMs, ms);
+        ++frames;
+      }
+    }
+  }
+  state.counters["frame_ms"] = totalMs / static_cast<double>(frames);
+  state.counters["worst_frame_ms"] = worstMs;
+  state.counters["first_notch_ms"] = firstNotchMs;
+}
+BENCHMARK(BM_WheelZoomAfterRest)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
