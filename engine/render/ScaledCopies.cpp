@@ -23,9 +23,14 @@ std::size_t bytesOf(int w, int h) {
   return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
+// A picture changing size once is copied at its new size at once up to this many pixels (some
+// 1.5 ms of scaling); a larger one whose texels can be read in place is drawn from them until it
+// rests.
+constexpr long kMostPixelsCopiedAtFirstNewSize = 64L * 1024;
+
 // Whether the command's copy would be large and it can be drawn straight from its texels.
 bool largeInPlace(const DrawCommand& cmd, int w, int h) {
-  return static_cast<long>(w) * h > kMostMagnifiedStepPixels && readableInPlace(cmd.texture);
+  return static_cast<long>(w) * h > kMostPixelsCopiedAtFirstNewSize && readableInPlace(cmd.texture);
 }
 
 }  // namespace
@@ -80,8 +85,8 @@ void ScaledCopies::plan(DrawCommand& cmd) {
       // A new size of a picture that was drawn in the frame before: stepped when it moved to
       // another new size a few frames ago too, or was drawn stepped in that frame (it came into
       // sight during a zoom), and a large one drawn straight from its texels at its first new
-      // size already (the first notch of a wheel after a rest then makes no copy of millions of
-      // pixels), until it rests.
+      // size already, until it rests: the first notch of a wheel after a rest then makes no
+      // copies of the pictures shown large at full zoom, a few milliseconds each.
       const std::uint64_t earlier = moves.last == frame_ ? moves.before : moves.last;
       size.stepped = (earlier != 0 && frame_ - earlier <= kRestFrames) ||
                      moves.steppedAt + 1 == frame_ || largeInPlace(cmd, w, h);

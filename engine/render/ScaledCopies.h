@@ -12,9 +12,8 @@
 // for a few frames it goes back to a copy at its own size, and meanwhile the renderer asks for
 // those frames (see wantsRestFrame). A large picture whose texels can be read in place is drawn
 // from them from its first new size on, and so is any such picture coming into sight in such
-// frames: no frame makes a copy of millions of pixels, or one beside the zoom's, for a size it
-// may leave at the next. Copies that no
-// command of the last frame used are dropped.
+// frames: no frame makes a copy of more than some 64 K pixels, or one beside the zoom's, for a
+// size it may leave at the next. Copies that no command of the last frame used are dropped.
 #include <SDL.h>
 
 #include <cstddef>

@@ -686,28 +686,39 @@ TEST_P(Render, ALargePictureShownSmallerKeepsOnlyItsShownSizeWithTheSamePixels) 
   EXPECT_EQ(renderer.pictureBytes(), 2 * kWhole);
 }
 
-// A large picture that changes size once (maybe the first of many notches of a wheel) is drawn
+// A picture that changes size once (maybe the first of many notches of a wheel) is drawn
 // straight from its texels, with no copy of its new size made for that frame, and exact once it
-// rests: with the pixels of a renderer that drew it there at once.
-TEST_P(Render, ALargePictureChangingSizeIsCopiedAtItsNewSizeOnlyOnceItRests) {
-  writeBusyPNG(dir / "busy.png", 600, 500);
-  auto img = ImageObject::create(stage.get(), (dir / "busy.png").string(), 0, 0);
-  img->anchorX = img->anchorY = 0;
-  img->setScale(1.5f);  // 900 x 750 pixels
-  capture();
-  capture();
-  const long before = renderer.scaledCopiesMade();
-  img->setScale(1.4f);
-  capture();
-  EXPECT_EQ(renderer.scaledCopiesMade(), before) << "its first new size";
-  int restFrames = 0;
-  while (renderer.wantsSharpFrame() && restFrames < 10) {
-    ++restFrames;
+// rests: with the pixels of a renderer that drew it there at once. A copy of millions of pixels
+// would cost that frame tens of milliseconds, one of a few hundred thousand (a picture shown
+// large at full zoom) a few.
+TEST_P(Render, APictureChangingSizeIsCopiedAtItsNewSizeOnlyOnceItRests) {
+  struct Case {
+    const char* what;
+    int w, h;
+  };
+  for (const Case& c : {Case{"huge", 600, 500}, Case{"large", 300, 250}}) {
+    SCOPED_TRACE(c.what);
+    const std::string file = std::string(c.what) + ".png";
+    writeBusyPNG(dir / file, c.w, c.h);
+    auto img = ImageObject::create(stage.get(), (dir / file).string(), 0, 0);
+    img->anchorX = img->anchorY = 0;
+    img->setScale(1.5f);
     capture();
+    capture();
+    const long before = renderer.scaledCopiesMade();
+    img->setScale(1.4f);
+    capture();
+    EXPECT_EQ(renderer.scaledCopiesMade(), before) << "its first new size";
+    int restFrames = 0;
+    while (renderer.wantsSharpFrame() && restFrames < 10) {
+      ++restFrames;
+      capture();
+    }
+    EXPECT_GT(restFrames, 0) << "frames asked for until it rests";
+    EXPECT_EQ(renderer.scaledCopiesMade(), before + 1) << "copied at its size once at rest";
+    expectPixelsOfARendererDrawingItAtOnce();
+    img->removeSelf();
   }
-  EXPECT_GT(restFrames, 0) << "frames asked for until it rests";
-  EXPECT_EQ(renderer.scaledCopiesMade(), before + 1) << "copied at its size once at rest";
-  expectPixelsOfARendererDrawingItAtOnce();
 }
 
 // A picture that comes into sight while others zoom (a zoom going out brings it in) is drawn
