@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/OpaqueTexture.h"
 #include "engine/render/ScaledBlend.h"
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/SoftwareOutput.h"
@@ -354,17 +355,8 @@ bool DrawList::setsAllOf(const DrawCommand& cmd, const SDL_Rect& area) const {
       !holds(cmd.dstPx, area) || cmd.src.w != cmd.dstPx.w || cmd.src.h != cmd.dstPx.h) {
     return false;
   }
-  Uint32 format = 0;
-  int w = 0;
-  int h = 0;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  if (SDL_QueryTexture(cmd.texture, &format, nullptr, &w, &h) != 0 ||
-      SDL_GetTextureBlendMode(cmd.texture, &blend) != 0) {
-    return false;
-  }
-  return holds({0, 0, w, h}, cmd.src) &&
-         (blend == SDL_BLENDMODE_NONE ||
-          (blend == SDL_BLENDMODE_BLEND && !SDL_ISPIXELFORMAT_ALPHA(format)));
+  const std::optional<SDL_Point> size = opaqueTextureSize(cmd.texture);
+  return size && holds({0, 0, size->x, size->y}, cmd.src);
 }
 
 void DrawList::replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Color clear,

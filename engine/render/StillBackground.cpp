@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/OpaqueTexture.h"
+
 namespace eng {
 
 namespace {
@@ -42,16 +44,8 @@ bool coversOutputOpaquely(const DrawCommand& cmd, int width, int height) {
       same(cmd.dstPx, whole) || (d.x == 0 && d.y == 0 && d.w == static_cast<float>(width) &&
                                  d.h == static_cast<float>(height));
   if (!onWholeOutput) return false;
-  Uint32 format = 0;
-  int w = 0;
-  int h = 0;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  if (SDL_QueryTexture(cmd.texture, &format, nullptr, &w, &h) != 0 ||
-      SDL_GetTextureBlendMode(cmd.texture, &blend) != 0) {
-    return false;
-  }
-  return w == width && h == height &&
-         (!SDL_ISPIXELFORMAT_ALPHA(format) || blend == SDL_BLENDMODE_NONE);
+  const std::optional<SDL_Point> size = opaqueTextureSize(cmd.texture);
+  return size && size->x == width && size->y == height;
 }
 
 bool sameFillColour(SDL_Color a, SDL_Color b) {

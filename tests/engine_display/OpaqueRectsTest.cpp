@@ -1,6 +1,7 @@
 // Opaque whole-pixel rectangles on the software renderer are filled without blending: the
 // pixels must be those SDL's triangles give, under clips and past the output's edges; pairs of
 // triangles that do not make such a rectangle keep SDL's way.
+// Textures count as opaque only when a copy of them shows nothing beneath.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/HeadlessCanvas.h"
+#include "engine/render/OpaqueTexture.h"
 #include "engine/render/ScaledCopies.h"
 
 namespace eng {
@@ -238,6 +240,39 @@ TEST(OpaqueRects, APartStartsFromWhatHidesAllOfItAndNothingThatShowsThroughIsSki
   SDL_DestroyTexture(withAlpha);
   SDL_DestroyTexture(opaque);
   SDL_DestroyTexture(pattern);
+}
+
+// A copy replaces what lies under it only when nothing of that shows through: no blending, or
+// ordinary blending of texels without alpha. Additive and modulating blends keep the pixels
+// beneath even from a texture without alpha, so a redraw must not start from such a copy.
+TEST(OpaqueTexture, OnlyCopiesThatShowNothingBeneathCount) {
+  HeadlessCanvas canvas{kCanvasW, kCanvasH};
+  ASSERT_TRUE(canvas.ok());
+  struct Case {
+    Uint32 format;
+    SDL_BlendMode blend;
+    bool replaces;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, true},
+      {SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, true},
+      {SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, false},
+      {SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_ADD, false},
+      {SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_MOD, false},
+  };
+  for (const Case& c : cases) {
+    SDL_Texture* t = SDL_CreateTexture(canvas.renderer(), c.format, SDL_TEXTUREACCESS_STATIC, 7, 5);
+    ASSERT_NE(t, nullptr);
+    SDL_SetTextureBlendMode(t, c.blend);
+    const std::optional<SDL_Point> size = opaqueTextureSize(t);
+    EXPECT_EQ(size.has_value(), c.replaces) << SDL_GetPixelFormatName(c.format) << " " << c.blend;
+    if (size) {
+      EXPECT_EQ(size->x, 7);
+      EXPECT_EQ(size->y, 5);
+    }
+    SDL_DestroyTexture(t);
+  }
+  EXPECT_FALSE(opaqueTextureSize(nullptr).has_value());
 }
 
 }  // namespace
