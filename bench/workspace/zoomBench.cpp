@@ -178,26 +178,39 @@ BENCHMARK(BM_DiagramPinch)->Iterations(kStepsPerPinch)->Unit(benchmark::kMillise
 constexpr long kNotchesPerLeg = 20;
 constexpr int kFramesBeforeTheWheel = 3;
 
-void BM_WheelZoom(benchmark::State& state) {
-  eng::HeadlessOptions desktop;  // the build with a mouse wheel
-  desktop.width = kWidth;
-  desktop.height = kHeight;
-  app::testing::fullApp full(desktop);
-  showWholeDiagram(full);
-  full.app().advance(600);
-
-  eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer(), full.engine().resources());
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
+// The whole diagram in the desktop build (the one with a mouse wheel), drawn by a renderer of
+// its own, at rest before the wheel turns as the app shows it then: the still background made
+// and what stays the same kept as finished copies, which takes the renderer's first two frames.
+struct DiagramUnderTheWheel {
+  eng::HeadlessOptions desktop = [] {
+    eng::HeadlessOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    return options;
+  }();
+  app::testing::fullApp full{desktop};
+  eng::HeadlessCanvas canvas{kWidth, kHeight};
   eng::Engine& engine = full.engine();
+  eng::StageRenderer renderer{canvas.renderer(), engine.resources()};
+  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
   const eng::Point at{kWidth / 2.0f, kHeight * 0.35f};
-  // The screen at rest before the wheel turns, as the app shows it then: the still background
-  // made and what stays the same kept as finished copies, which takes the renderer's first two
-  // frames.
-  for (int i = 0; i < kFramesBeforeTheWheel; ++i) {
+
+  DiagramUnderTheWheel() {
+    showWholeDiagram(full);
+    full.app().advance(600);
+    for (int i = 0; i < kFramesBeforeTheWheel; ++i) frame();
+  }
+  // A frame's time passes and the renderer draws it.
+  void frame() {
     engine.advance(eng::HeadlessApp::kFrameMs);
     renderer.draw(engine.stage(), vp);
   }
+};
+
+void BM_WheelZoom(benchmark::State& state) {
+  DiagramUnderTheWheel scene;
+  eng::StageRenderer& renderer = scene.renderer;
+  eng::Engine& engine = scene.engine;
 
   long notches = 0;
   long frames = 0;
@@ -215,9 +228,8 @@ void BM_WheelZoom(benchmark::State& state) {
     ++notches;
     for (int f = 0; f < 2; ++f) {
       const auto t0 = std::chrono::steady_clock::now();
-      if (f == 0) engine.wheel(at, in ? 1.0f : -1.0f);
-      engine.advance(eng::HeadlessApp::kFrameMs);
-      renderer.draw(engine.stage(), vp);
+      if (f == 0) engine.wheel(scene.at, in ? 1.0f : -1.0f);
+      scene.frame();
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       totalMs += ms;
@@ -257,23 +269,11 @@ constexpr int kNotchesAfterRest = 4;
 constexpr int kMostRestFrames = 10;
 
 void BM_WheelZoomAfterRest(benchmark::State& state) {
-  eng::HeadlessOptions desktop;
-  desktop.width = kWidth;
-  desktop.height = kHeight;
-  app::testing::fullApp full(desktop);
-  showWholeDiagram(full);
-  full.app().advance(600);
-
-  eng::HeadlessCanvas canvas(kWidth, kHeight);
-  eng::StageRenderer renderer(canvas.renderer(), full.engine().resources());
-  const eng::Viewport vp{1, 0, 0, kWidth, kHeight};
-  eng::Engine& engine = full.engine();
-  const eng::Point at{kWidth / 2.0f, kHeight * 0.35f};
-  const auto frame = [&] {
-    engine.advance(eng::HeadlessApp::kFrameMs);
-    renderer.draw(engine.stage(), vp);
-  };
-  for (int i = 0; i < kFramesBeforeTheWheel; ++i) frame();
+  DiagramUnderTheWheel scene;
+  eng::StageRenderer& renderer = scene.renderer;
+  eng::Engine& engine = scene.engine;
+  const eng::Point at = scene.at;
+  const auto frame = [&scene] { scene.frame(); };
   for (long n = 0; n < kNotchesPerLeg; ++n) {
     engine.wheel(at, 1.0f);
     frame();
